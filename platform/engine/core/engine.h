@@ -1,0 +1,313 @@
+#pragma once
+// The engine: owns the scene objects, runs the frame and the lifecycle, and schedules delayed calls and
+// routines. One engine is current at a time (the one most recently constructed and still alive); the
+// static helpers of game code (Time, Input, Random, Destroy, Instantiate ...) reach it.
+//
+// Frame order (docs/architecture.md, "One frame"):
+//   1. input: the device is read, then systems handle it (interface clicks)
+//   2. pending starts
+//   3. physics steps due: FixedUpdate calls, then each system's step (contacts, triggers)
+//   4. pending starts again
+//   5. Update calls
+//   6. delayed calls due, then routine steps due
+//   7. LateUpdate calls
+//   8. OnGUI calls
+//   9. end of frame: destruction, then a requested scene load
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/input.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/time.h"
+
+namespace engine {
+
+/// A part of the engine that takes part in the frame: physics, the interface, audio.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    /// After the device is read.
+    virtual void OnInput() {}
+    /// After the FixedUpdate calls of a physics step.
+    virtual void OnPhysicsStep(float stepSeconds) { (void)stepSeconds; }
+    /// After the OnGUI calls, before destruction.
+    virtual void OnEndFrame() {}
+};
+
+struct Clock {
+    double time = 0;         ///< game time
+    double realTime = 0;     ///< real time since start
+    double fixedTime = 0;    ///< game time of the last physics step
+    float timeScale = 1;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float smoothDeltaTime = 0;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    float fixedDeltaTime = 0.02f;
+    long frameCount = 0;
+    bool inFixedStep = false;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The current engine; there must be one.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    /// Runs one frame with this real frame time.
+    void Step(double realDeltaTime);
+    /// Runs frames of a fixed length.
+    void StepFrames(int frames, double realDeltaTime = 1.0 / 60.0);
+    /// Runs frames until this much game time has passed (or the frame limit).
+    void StepSeconds(double gameSeconds, double realDeltaTime = 1.0 / 60.0, int maxFrames = 1'000'000);
+
+    Clock& GetClock() { return clock_; }
+    const Clock& GetClock() const { return clock_; }
+    InputState& GetInput() { return input_; }
+    RandomSource& GetRandom() { return random_; }
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    // Scenes.
+    void SetSceneList(std::vector<SceneEntry> scenes);
+    int SceneCount() const { return static_cast<int>(sceneList_.size()); }
+    /// Takes effect at the end of the frame.
+    void LoadScene(int buildIndex);
+    /// Loads at once (start-up, tests); false when the scene could not be built.
+    bool LoadSceneNow(int buildIndex);
+    /// A new empty scene that becomes active (tests and code-built worlds).
+    Scene& CreateScene(std::string name);
+    Scene* ActiveScene() const { return activeScene_; }
+    /// How many times this build index has been loaded in this run, the current load included.
+    int LoadCount(int buildIndex) const;
+
+    // Objects.
+    GameObject& CreateObject(std::string name, Scene* scene = nullptr);
+    /// A template: a dormant object outside every scene, only copied, never woken.
+    GameObject& CreateTemplate(std::string name);
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    void Destroy(GameObject& object, float delay = 0);
+    void Destroy(Component& component, float delay = 0);
+    void DontDestroyOnLoad(GameObject& object);
+    /// Wakes a dormant object tree (built by a loader) and everything under it.
+    void Awaken(GameObject& root);
+
+    /// Every live object in hierarchy order: persistent ones first, then scenes in load order, depth first.
+    void ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive = true) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    GameObject* FindByName(std::string_view name) const;
+
+    /// The error line for a contained failure: "<what> (in Type.Callback on "Path")".
+    static void ReportScriptError(const EngineObject* where, std::string_view callback, std::string_view what);
+    /// Runs f, containing script errors as one error line.
+    template <class F> static bool Contain(const EngineObject* where, std::string_view callback, F&& f);
+
+    // Used by Behaviour.
+    void ScheduleInvoke(Behaviour& owner, std::string_view method, double delay, double period);
+    void CancelInvoke(const Behaviour& owner, std::string_view method);
+    bool IsInvoking(const Behaviour& owner, std::string_view method) const;
+    RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutines(const Behaviour& owner);
+    std::size_t PendingInvokeCount() const;
+    std::size_t RunningRoutineCount() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Behaviour;
+    friend class Transform;
+
+    struct Invocation {
+        ObjectId owner;
+        const OperationInfo* op = nullptr;
+        std::string unknownMethod; ///< kept only when the type has no such operation
+        double due = 0;
+        double period = -1;
+        std::uint64_t seq = 0;
+        bool done = false;
+        std::string_view Method() const { return op ? std::string_view(op->name) : unknownMethod; }
+    };
+    struct RoutineEntry {
+        Routine::Handle handle;
+        ObjectId owner;
+        std::uint64_t id = 0;
+        WaitKind wait = WaitKind::None;
+        double until = 0;
+        long frame = 0;
+        bool running = false;
+        bool finished = false;
+    };
+    struct DelayedDestroy {
+        ObjectId target;
+        double due;
+    };
+
+    // Lifecycle.
+    void Attached(Component& c);
+    void SetActive(GameObject& g, bool active);
+    void ActivateTree(GameObject& g);
+    void DeactivateTree(GameObject& g);
+    void Wake(Component& c);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void SetBehaviourEnabled(Behaviour& b, bool enabled);
+    void RunPendingStarts();
+    void MarkDestroyed(GameObject& g);
+    void MarkDestroyed(Component& c);
+    void TearDown(GameObject& g, bool detach);
+    void TearDownComponent(Component& c);
+    void FlushDestroyed();
+    void Free(GameObject& g);
+    void OnHierarchyChanged() { orderDirty_ = true; }
+    void Reparented(GameObject& g, bool wasActiveInHierarchy);
+    static void SetSceneOfTree(GameObject& g, Scene* scene);
+
+    // Frame phases.
+    void RebuildOrder();
+    void RunPhase(std::vector<Component*>& list, std::uint8_t bit, void (Component::*fn)(), std::string_view name);
+    void RunPhysicsSteps();
+    void RunInvokes();
+    void RunRoutines();
+    void Resume(std::size_t index);
+    void RunDelayedDestroys();
+    void PerformSceneLoad();
+    bool BuildScene(int buildIndex, std::unique_ptr<Scene>& out);
+    void UnloadScenes();
+
+    GameObject& NewObject(std::string name, Scene* scene, bool live);
+    GameObject& CloneTree(const GameObject& original, Transform* parent, std::vector<std::pair<ObjectId, ObjectId>>& map);
+    void RemapReferences(GameObject& root, const std::vector<std::pair<ObjectId, ObjectId>>& map);
+
+    Clock clock_;
+    InputState input_;
+    RandomSource random_;
+    std::vector<EngineSystem*> systems_;
+    std::vector<float> recentDeltas_;
+    std::size_t recentNext_ = 0;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> templates_;
+    std::vector<std::unique_ptr<Scene>> scenes_; // loaded, in load order
+    Scene persistentScene_;
+    Scene* activeScene_ = nullptr;
+    std::vector<SceneEntry> sceneList_;
+    std::vector<int> loadCounts_;
+    std::optional<int> pendingLoad_;
+
+    // Per-phase lists in execution order, then hierarchy order; rebuilt when the hierarchy changes.
+    std::vector<Component*> updateList_, lateList_, fixedList_, guiList_;
+    std::vector<Component*> allComponents_;
+    bool orderDirty_ = true;
+    std::vector<Component*> pendingStarts_;
+    std::vector<GameObject*> destroyedObjects_;
+    std::vector<Component*> destroyedComponents_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+
+    std::vector<Invocation> invokes_;
+    std::vector<std::size_t> dueScratch_;
+    std::uint64_t invokeSeq_ = 1;
+    std::vector<RoutineEntry> routines_;
+    std::uint64_t routineSeq_ = 1;
+    bool inRoutinePass_ = false;
+
+    Engine* previous_ = nullptr;
+};
+
+// Helpers for game code, on the current engine.
+inline void Destroy(GameObject& object, float delay = 0) { Engine::Current().Destroy(object, delay); }
+inline void Destroy(Component& component, float delay = 0) { Engine::Current().Destroy(component, delay); }
+inline void DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }
+inline GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr) {
+    return Engine::Current().Instantiate(original, parent);
+}
+inline GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                               Transform* parent = nullptr) {
+    return Engine::Current().Instantiate(original, position, rotation, parent);
+}
+/// Copies the component's object and gives the same component on the copy.
+template <class T>
+T& Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+template <class T> T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectOfType<T>(includeInactive);
+}
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+// --- Implementation ------------------------------------------------------------------------------
+
+template <class F>
+bool Engine::Contain(const EngineObject* where, std::string_view callback, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const ScriptError& e) {
+        ReportScriptError(where, callback, e.what());
+    } catch (const std::exception& e) {
+        ReportScriptError(where, callback, e.what());
+    }
+    return false;
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    // Walks in hierarchy order and stops at the first match.
+    auto visit = [&](auto& self, GameObject& g) -> bool {
+        if (g.IsDestroyed() || (!includeInactive && !g.ActiveInHierarchy())) return false;
+        if (T* t = g.TryGetComponent<T>()) {
+            found = t;
+            return true;
+        }
+        for (Transform* child : g.transform.Children())
+            if (self(self, child->gameObject)) return true;
+        return false;
+    };
+    for (GameObject* root : persistentScene_.Roots())
+        if (visit(visit, *root)) return found;
+    for (const auto& scene : scenes_)
+        for (GameObject* root : scene->Roots())
+            if (visit(visit, *root)) return found;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachObject([&](GameObject& g) {
+        for (T* t : g.GetComponents<T>()) out.push_back(t);
+    }, includeInactive);
+    return out;
+}
+
+template <class T>
+T& Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent) {
+    const GameObject& source = original.gameObject;
+    int index = 0;
+    for (const auto& c : source.Components()) {
+        if (c.get() == &original) break;
+        ++index;
+    }
+    GameObject& copy = Engine::Current().Instantiate(source, position, rotation, parent);
+    return static_cast<T&>(*copy.Components()[static_cast<std::size_t>(index)]);
+}
+
+} // namespace engine

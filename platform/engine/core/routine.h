@@ -1,0 +1,104 @@
+#pragma once
+// Timed routines as C++20 coroutines. A routine is a member function returning Routine that awaits
+// WaitForSeconds (game time), WaitForSecondsRealtime, NextFrame, WaitUntil or another routine's handle:
+//
+//     Routine Timer::Count() {
+//         while (remaining > 0) { Show(); co_await WaitForSeconds{1}; --remaining; }
+//     }
+//     StartCoroutine(Count());
+//
+// Take parameters by value: a routine outlives the call that started it. The engine owns every running
+// routine and resumes it in the routine phase of the frame (docs/architecture.md).
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+struct WaitForSeconds {
+    float seconds;
+};
+struct WaitForSecondsRealtime {
+    float seconds;
+};
+struct NextFrame {};
+struct WaitUntil {
+    std::function<bool()> condition;
+};
+
+/// Names a started routine; empty when 0. Awaiting it waits until that routine has finished.
+struct RoutineHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+enum class WaitKind : std::uint8_t { None, GameSeconds, RealSeconds, NextFrame, Until, Routine };
+
+class Routine {
+public:
+    struct promise_type {
+        WaitKind wait = WaitKind::None;
+        double amount = 0;
+        std::uint64_t waitRoutine = 0;
+        std::function<bool()> condition;
+        std::exception_ptr error;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        // Never rethrow here: the scheduler reads the error after resume() returns.
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+
+        std::suspend_always await_transform(WaitForSeconds w) noexcept { return Set(WaitKind::GameSeconds, w.seconds); }
+        std::suspend_always await_transform(WaitForSecondsRealtime w) noexcept {
+            return Set(WaitKind::RealSeconds, w.seconds);
+        }
+        std::suspend_always await_transform(NextFrame) noexcept { return Set(WaitKind::NextFrame, 0); }
+        std::suspend_always await_transform(WaitUntil w) {
+            condition = std::move(w.condition);
+            return Set(WaitKind::Until, 0);
+        }
+        std::suspend_always await_transform(RoutineHandle h) noexcept {
+            waitRoutine = h.id;
+            return Set(WaitKind::Routine, 0);
+        }
+
+    private:
+        std::suspend_always Set(WaitKind kind, double value) noexcept {
+            wait = kind;
+            amount = value;
+            return {};
+        }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+
+    /// Gives the coroutine to the scheduler.
+    Handle Release() { return std::exchange(handle_, {}); }
+    explicit operator bool() const { return static_cast<bool>(handle_); }
+
+private:
+    explicit Routine(Handle h) : handle_(h) {}
+    Handle handle_;
+};
+
+} // namespace engine
