@@ -20,5 +20,6 @@ struct Command {
 };
 
 Command AddPlayCommand(CLI::App& root, CommonOptions& common);
+Command AddPrefsCommand(CLI::App& root, CommonOptions& common);
 
 } // namespace runner

@@ -16,9 +16,9 @@ const std::vector<std::pair<std::string, int>>& KeyCodeNames() {
             {"RightAlt", 307}, {"LeftAlt", 308}, {"Mouse0", 323}, {"Mouse1", 324}, {"Mouse2", 325},
             {"JoystickButton0", 330}, {"JoystickButton1", 331}, {"JoystickButton2", 332},
             {"JoystickButton3", 333}};
-        for (int i = 0; i <= 9; ++i) n.emplace_back("Alpha" + std::to_string(i), 48 + i);
+        for (int i = 0; i <= 9; ++i) n.emplace_back(fmt::format("Alpha{}", i), 48 + i);
         for (int i = 0; i < 26; ++i) n.emplace_back(std::string(1, static_cast<char>('A' + i)), 97 + i);
-        for (int i = 1; i <= 12; ++i) n.emplace_back("F" + std::to_string(i), 281 + i);
+        for (int i = 1; i <= 12; ++i) n.emplace_back(fmt::format("F{}", i), 281 + i);
         return n;
     }();
     return names;
