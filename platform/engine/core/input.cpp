@@ -25,17 +25,16 @@ const std::vector<std::pair<std::string, int>>& KeyCodeNames() {
 }
 
 void ScriptedInput::Poll(RawInput& state) {
-    // Apply every change that is due this frame, then hold the state until the next Wait runs out.
+    // Apply every change that is due this frame; a wait holds the state for its frames.
     while (!queue_.empty()) {
         Step& step = queue_.front();
-        if (step.waitFrames > 0) {
-            --step.waitFrames;
-            return;
+        if (step.apply) {
+            step.apply(state);
+            queue_.pop_front();
+            continue;
         }
-        if (step.apply) step.apply(state);
-        bool endsFrame = !step.apply; // a Wait(0) marker
-        queue_.pop_front();
-        if (endsFrame) return;
+        if (--step.waitFrames <= 0) queue_.pop_front();
+        return;
     }
 }
 
@@ -77,9 +76,8 @@ ScriptedInput& ScriptedInput::SetTouches(std::vector<Touch> touches) {
     return *this;
 }
 ScriptedInput& ScriptedInput::Wait(int frames) {
-    // The marker ends this frame's changes; the frames after it pass with the state held.
-    queue_.push_back({0, nullptr});
-    if (frames > 1) queue_.push_back({frames - 1, nullptr});
+    // The changes queued after it take effect this many frames later.
+    if (frames > 0) queue_.push_back({frames, nullptr});
     return *this;
 }
 

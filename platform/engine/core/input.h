@@ -75,7 +75,7 @@ public:
     ScriptedInput& PointerDown(int button = 0);
     ScriptedInput& PointerUp(int button = 0);
     ScriptedInput& SetTouches(std::vector<Touch> touches);
-    /// Lets the frames go by before the next queued change.
+    /// The changes queued after it take effect this many frames later.
     ScriptedInput& Wait(int frames);
     bool Idle() const { return queue_.empty(); }
 

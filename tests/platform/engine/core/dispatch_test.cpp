@@ -215,11 +215,12 @@ TEST(ScriptedDevice, DownAndUpAreTrueInExactlyOneFrame) {
         rows.push_back({Input::GetKeyDown(KeyCode::Space), Input::GetKey(KeyCode::Space), Input::GetKeyUp(KeyCode::Space),
                         Input::GetKey(KeyCode::Q)});
     }
-    // frame: 1 space down, 2 space up, 3 q down, 4-5 q held, 6 q released
+    // frame: 1 space down, 2 space up, 3 q down, 4 q held, 5 q released (held for exactly 2 frames)
     EXPECT_TRUE(rows[0].down && rows[0].held);
     EXPECT_TRUE(rows[1].up && !rows[1].held && !rows[1].down);
     EXPECT_TRUE(!rows[2].up && rows[2].q);
-    EXPECT_TRUE(rows[3].q && rows[4].q);
+    EXPECT_TRUE(rows[3].q);
+    EXPECT_FALSE(rows[4].q);
     EXPECT_FALSE(rows[5].q);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.5f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Unknown"), 0);
