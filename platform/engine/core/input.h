@@ -45,7 +45,8 @@ struct StringHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-/// What a device reports for one frame.
+/// What a device reports for one frame. Pointer and touch positions are in screen pixels from the bottom
+/// left corner, y up.
 struct RawInput {
     std::bitset<kKeyCodeCount> keys;
     std::unordered_map<std::string, float, StringHash, std::equal_to<>> axes; ///< "Horizontal", "Mouse X" ...

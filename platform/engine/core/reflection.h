@@ -8,7 +8,8 @@
 //         t.Field("AllEnemy", &EnemyCountManager::AllEnemy).Method("Wait", &EnemyCountManager::Wait);
 //     }
 //
-// and each library registers its classes from one function:
+// and each library registers its classes from one function (include engine.h there: registering a
+// component instantiates GameObject::AddComponent):
 //     registry.Register<EnemyCountManager, Kv_Behaviour>("EnemyCountManager");
 
 #include <cstdint>
