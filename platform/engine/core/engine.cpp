@@ -705,16 +705,20 @@ bool Engine::LoadSceneNow(int buildIndex) {
     ref.loaded_ = true;
     scenes_.push_back(std::move(scene));
     activeScene_ = &ref;
-    for (std::size_t i = 0; i < ref.roots_.size(); ++i) {
-        GameObject& root = *ref.roots_[i];
-        auto flags = [&](auto& self, GameObject& g, bool parentOn) -> void {
-            g.activeInHierarchy_ = g.activeSelf_ && parentOn;
-            for (Transform* child : g.transform.children_) self(self, child->gameObject, g.activeInHierarchy_);
-        };
-        flags(flags, root, true);
+    auto flags = [&](auto& self, GameObject& g, bool parentOn) -> void {
+        g.activeInHierarchy_ = g.activeSelf_ && parentOn;
+        for (Transform* child : g.transform.children_) self(self, child->gameObject, g.activeInHierarchy_);
+    };
+    // A snapshot: a waking component may move its root out of the scene (DontDestroyOnLoad) or destroy it.
+    std::vector<ObjectId> roots;
+    roots.reserve(ref.roots_.size());
+    for (GameObject* root : ref.roots_) {
+        flags(flags, *root, true);
+        roots.push_back(root->Id());
     }
     // Whole scene woken object by object, then the starts follow at the next start point.
-    for (std::size_t i = 0; i < ref.roots_.size(); ++i) Awaken(*ref.roots_[i]);
+    for (ObjectId id : roots)
+        if (auto* root = static_cast<GameObject*>(ObjectTable::Lookup(id))) Awaken(*root);
     return true;
 }
 

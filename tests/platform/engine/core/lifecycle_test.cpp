@@ -286,6 +286,27 @@ TEST_F(LifecycleTest, SceneLoadHappensAtEndOfFrameAndKeepsPersistentObjects) {
     EXPECT_EQ(engine.LoadCount(0), 1);
 }
 
+class KeepSelf : public Behaviour {
+public:
+    void Awake() override {
+        Calls().push_back("keeper.Awake");
+        DontDestroyOnLoad(gameObject);
+    }
+};
+
+TEST_F(LifecycleTest, RootMovedOutOfTheSceneWhileWakingDoesNotSkipTheNext) {
+    engine.SetSceneList({{"s", [](Scene& s) {
+                              auto& e = Engine::Current();
+                              e.CreateObject("keeper", &s).AddComponent<KeepSelf>();
+                              AddLabelled<Lifecycle>(e.CreateObject("next", &s), "next");
+                              return true;
+                          }}});
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    EXPECT_EQ(Calls(), (Strings{"keeper.Awake", "next.Awake", "next.OnEnable"}));
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    EXPECT_NE(GameObject::Find("keeper"), nullptr);
+}
+
 TEST_F(LifecycleTest, FailedSceneBuildLeavesTheRunningSceneRunning) {
     LogCapture log;
     engine.SetSceneList({{"ok", [](Scene& s) {

@@ -1,0 +1,15 @@
+#include "game/services/services_types.h"
+
+#include "game/services/ad_initialization.h"
+#include "game/services/ad_show.h"
+#include "game/services/ads_manager.h"
+#include "game/services/cross_promotion.h"
+#include "platform/engine/core/game_object.h"
+
+void RegisterGameServicesTypes() {
+    auto& registry = engine::TypeRegistry::Get();
+    registry.Register<AdsManager, Kv::Kv_Behaviour>("AdsManager");
+    registry.Register<AdInitialization, Kv::Kv_Behaviour>("AdInitialization");
+    registry.Register<AdShow, Kv::Kv_Behaviour>("AdShow");
+    registry.Register<Ads, Kv::Kv_Behaviour>("Ads");
+}
