@@ -21,5 +21,7 @@ struct Command {
 
 Command AddPlayCommand(CLI::App& root, CommonOptions& common);
 Command AddPrefsCommand(CLI::App& root, CommonOptions& common);
+Command AddCheckCommand(CLI::App& root, CommonOptions& common);
+Command AddDescribeCommand(CLI::App& root, CommonOptions& common);
 
 } // namespace runner

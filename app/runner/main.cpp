@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     std::vector<runner::Command> commands{
         runner::AddPlayCommand(root, common),
         runner::AddPrefsCommand(root, common),
+        runner::AddCheckCommand(root, common),
+        runner::AddDescribeCommand(root, common),
     };
     for (auto& command : commands)
         command.app->add_option("--data-dir", common.dataDir, "folder for the game's files");

@@ -1,0 +1,32 @@
+#include <fmt/format.h>
+
+#include "app/runner/commands.h"
+#include "platform/engine/engine_types.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/scene/content_check.h"
+
+namespace runner {
+
+// fps check [CONTENT_DIR]: every content file checked as the game would load it; exit 2 on any error.
+Command AddCheckCommand(CLI::App& root, CommonOptions&) {
+    Command command;
+    command.app =
+        root.add_subcommand("check", "check every content file (project, scenes, templates, assets)");
+    auto dir = std::make_shared<std::string>("content/");
+    command.app->add_option("content_dir", *dir, "the content folder")->capture_default_str();
+    command.run = [dir] {
+        engine::RegisterEngineTypes();
+        engine::ContentCheck check = engine::CheckContent(*dir);
+        check.diagnostics.Log();
+        std::string summary = check.Summary(*dir);
+        if (!check.Clean()) {
+            engine::Log::Error(summary);
+            return 2;
+        }
+        engine::Log::Info(summary);
+        return 0;
+    };
+    return command;
+}
+
+} // namespace runner

@@ -1,0 +1,162 @@
+#include "platform/engine/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <limits>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/time.h"
+#include "platform/engine/log/log.h"
+
+namespace engine {
+
+namespace {
+// Rounding allowance: frame times add up in floats, so an end time a clip length away may be missed by a hair.
+constexpr double kEndSlack = 1e-6;
+
+struct AudioState {
+    bool paused = false;
+    float volume = 1;
+    std::vector<AudioPlayRecord> log;
+};
+AudioState& State() {
+    static AudioState state;
+    return state;
+}
+} // namespace
+
+// --- Log -------------------------------------------------------------------------------------------
+
+const std::vector<AudioPlayRecord>& AudioLog::Records() { return State().log; }
+
+int AudioLog::Count(std::string_view clip) {
+    return static_cast<int>(std::count_if(State().log.begin(), State().log.end(),
+                                          [&](const AudioPlayRecord& r) { return r.clip == clip; }));
+}
+
+void AudioLog::Clear() { State().log.clear(); }
+
+// --- Listener --------------------------------------------------------------------------------------
+
+void AudioListener::SetPause(bool paused) { State().paused = paused; }
+bool AudioListener::Pause() { return State().paused; }
+float AudioListener::Volume() { return State().volume; }
+void AudioListener::SetVolume(float volume) { State().volume = Clamp01(volume); }
+
+void AudioListener::Reflect(TypeBuilder<AudioListener>& t) {
+    t.Setter<bool>("pause", [](AudioListener&, bool paused) { AudioListener::SetPause(paused); });
+}
+
+// --- Source ----------------------------------------------------------------------------------------
+
+double AudioSource::EndOf(const AudioClip& c) const {
+    float rate = std::fabs(pitch);
+    if (rate < 1e-4f) return std::numeric_limits<double>::infinity();
+    return Time::GameTime() + static_cast<double>(c.length) / rate;
+}
+
+bool AudioSource::CanPlay(std::string_view what) const {
+    if (IsActiveAndEnabled()) return true;
+    Log::Warning(fmt::format("AudioSource.{} on \"{}\": a disabled source cannot play", what, gameObject.Path()));
+    return false;
+}
+
+void AudioSource::Record(const AudioClip& c, AudioPlayKind kind, float volumeScale, Vector3 position) const {
+    auto& log = State().log;
+    if (log.size() >= AudioLog::kCapacity) log.erase(log.begin(), log.begin() + AudioLog::kCapacity / 2);
+    AudioPlayRecord& r = log.emplace_back();
+    r.clip = c.Name();
+    r.time = Time::GameTime();
+    r.kind = kind;
+    r.source = Id();
+    r.objectName = gameObject.Name();
+    r.position = position;
+    r.volume = volume * volumeScale;
+    r.pitch = pitch;
+    r.spatialBlend = spatialBlend;
+    r.loop = kind != AudioPlayKind::OneShot && loop;
+    r.audible = !mute && (ignoreListenerPause || !AudioListener::Pause());
+}
+
+void AudioSource::Play() {
+    if (!CanPlay("Play")) return;
+    AudioClip* c = clip.Get();
+    if (!c) return;
+    playing_ = true;
+    clipEnd_ = EndOf(*c);
+    Record(*c, AudioPlayKind::Play, 1, transform.Position());
+}
+
+void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
+    if (!CanPlay("PlayOneShot")) return;
+    if (!oneShot) {
+        Log::Warning(fmt::format("AudioSource.PlayOneShot on \"{}\": no clip", gameObject.Path()));
+        return;
+    }
+    oneShotEnd_ = std::max(oneShotEnd_, EndOf(*oneShot));
+    Record(*oneShot, AudioPlayKind::OneShot, volumeScale, transform.Position());
+}
+
+void AudioSource::Stop() {
+    playing_ = false;
+    oneShotEnd_ = 0;
+}
+
+bool AudioSource::IsPlaying() const {
+    if (!playing_ && oneShotEnd_ == 0) return false;
+    double now = Time::GameTime() + kEndSlack;
+    return (playing_ && (loop || now < clipEnd_)) || now < oneShotEnd_;
+}
+
+bool AudioSource::IsAudible() const {
+    return IsPlaying() && !mute && (ignoreListenerPause || !AudioListener::Pause());
+}
+
+AudioSource* AudioSource::PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume, float spatialBlend,
+                                          float pitch, float minDistance, float maxDistance) {
+    if (!clip) return nullptr;
+    GameObject& holder = Engine::Current().CreateObject("One shot audio");
+    holder.transform.SetPosition(position);
+    auto& source = holder.AddComponent<AudioSource>();
+    source.playOnAwake = false;
+    source.clip = clip;
+    source.volume = volume;
+    source.spatialBlend = spatialBlend;
+    source.pitch = pitch;
+    source.minDistance = minDistance;
+    source.maxDistance = maxDistance;
+    source.playing_ = true;
+    source.clipEnd_ = source.EndOf(*clip);
+    source.Record(*clip, AudioPlayKind::AtPoint, 1, position);
+    float rate = std::fabs(pitch);
+    Destroy(holder, rate < 1e-4f ? clip->length : clip->length / rate);
+    return &source;
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
+    t.Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
+        .Field("loop", &AudioSource::loop)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("spatialBlend", &AudioSource::spatialBlend)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("mute", &AudioSource::mute)
+        .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
+        .Method("Play", &AudioSource::Play)
+        .Method("Stop", &AudioSource::Stop)
+        .Setter<AudioClip*>("PlayOneShot", [](AudioSource& s, AudioClip* c) { s.PlayOneShot(c); })
+        .Setter<AudioClip*>("clip", [](AudioSource& s, AudioClip* c) { s.clip = c; })
+        .Setter<float>("volume", [](AudioSource& s, float v) { s.volume = v; })
+        .Setter<bool>("mute", [](AudioSource& s, bool on) { s.mute = on; });
+}
+
+} // namespace engine

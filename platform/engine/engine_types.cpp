@@ -1,0 +1,22 @@
+#include "platform/engine/engine_types.h"
+
+#include "platform/engine/assets/asset_types.h"
+#include "platform/engine/audio/audio_types.h"
+#include "platform/engine/core/core_types.h"
+#include "platform/engine/platform_services/platform_types.h"
+#include "platform/engine/render/render_types.h"
+#include "platform/engine/ui/ui_types.h"
+
+namespace engine {
+
+void RegisterEngineTypes() {
+    // Bottom up: a module's types may name the types of the modules below it.
+    RegisterCoreTypes();
+    RegisterAssetTypes();
+    RegisterPlatformTypes();
+    RegisterUiTypes();
+    RegisterAudioTypes();
+    RegisterRenderTypes();
+}
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#include "platform/engine/scene/diagnostics.h"
+
+#include "platform/engine/log/log.h"
+
+namespace engine {
+
+std::string Diagnostic::ToString() const {
+    std::string out = file;
+    if (!where.empty()) out += (out.empty() ? "" : ": ") + where;
+    out += (out.empty() ? "" : ": ") + message;
+    return out;
+}
+
+void Diagnostics::Error(std::string file, std::string where, std::string message) {
+    items_.push_back({std::move(file), std::move(where), std::move(message), false});
+    ++errors_;
+}
+
+void Diagnostics::Warning(std::string file, std::string where, std::string message) {
+    items_.push_back({std::move(file), std::move(where), std::move(message), true});
+}
+
+void Diagnostics::Append(const Diagnostics& other) {
+    items_.insert(items_.end(), other.items_.begin(), other.items_.end());
+    errors_ += other.errors_;
+}
+
+void Diagnostics::Clear() {
+    items_.clear();
+    errors_ = 0;
+}
+
+void Diagnostics::Log() const {
+    for (const auto& d : items_) {
+        if (d.warning)
+            Log::Warning(d.ToString());
+        else
+            Log::Error(d.ToString());
+    }
+}
+
+std::string Diagnostics::ToString() const {
+    std::string out;
+    for (const auto& d : items_)
+        out += d.ToString() + "\n";
+    return out;
+}
+
+} // namespace engine
