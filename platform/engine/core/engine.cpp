@@ -328,8 +328,13 @@ Scene& Engine::CreateScene(std::string name) {
     return ref;
 }
 
+Scene& Engine::DefaultScene() {
+    if (buildingScene_) return *buildingScene_;
+    return activeScene_ ? *activeScene_ : CreateScene("Scene");
+}
+
 GameObject& Engine::CreateObject(std::string name, Scene* scene) {
-    if (!scene) scene = activeScene_ ? activeScene_ : &CreateScene("Scene");
+    if (!scene) scene = &DefaultScene();
     GameObject& g = NewObject(std::move(name), scene, !scene->building_);
     scene->roots_.push_back(&g);
     return g;
@@ -339,7 +344,7 @@ GameObject& Engine::CreateTemplate(std::string name) { return NewObject(std::mov
 
 GameObject& Engine::CloneTree(const GameObject& original, Transform* parent,
                               std::vector<std::pair<ObjectId, ObjectId>>& map) {
-    Scene* scene = parent ? parent->gameObject.scene_ : (activeScene_ ? activeScene_ : &CreateScene("Scene"));
+    Scene* scene = parent ? parent->gameObject.scene_ : &DefaultScene();
     GameObject& g = NewObject(original.name_, scene, false);
     g.tag_ = original.tag_;
     g.layer_ = original.layer_;
@@ -657,11 +662,14 @@ bool Engine::BuildScene(int buildIndex, std::unique_ptr<Scene>& out) {
     scene->building_ = true;
     ++loadCounts_[static_cast<std::size_t>(buildIndex)];
     bool ok = false;
+    Scene* outerBuilding = buildingScene_;
+    buildingScene_ = scene.get();
     try {
         ok = sceneList_[static_cast<std::size_t>(buildIndex)].build(*scene);
     } catch (const std::exception& e) {
         Log::Error(fmt::format("scene \"{}\" failed to build: {}", scene->name_, e.what()));
     }
+    buildingScene_ = outerBuilding;
     scene->building_ = false;
     if (!ok) {
         --loadCounts_[static_cast<std::size_t>(buildIndex)];

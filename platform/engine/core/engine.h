@@ -96,6 +96,7 @@ public:
     int LoadCount(int buildIndex) const;
 
     // Objects.
+    /// A root object in the given scene; by default the scene being built, else the active one.
     GameObject& CreateObject(std::string name, Scene* scene = nullptr);
     /// A template: a dormant object outside every scene, only copied, never woken.
     GameObject& CreateTemplate(std::string name);
@@ -193,6 +194,7 @@ private:
     void UnloadScenes();
 
     GameObject& NewObject(std::string name, Scene* scene, bool live);
+    Scene& DefaultScene();
     GameObject& CloneTree(const GameObject& original, Transform* parent, std::vector<std::pair<ObjectId, ObjectId>>& map);
     void RemapReferences(GameObject& root, const std::vector<std::pair<ObjectId, ObjectId>>& map);
 
@@ -208,6 +210,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_; // loaded, in load order
     Scene persistentScene_;
     Scene* activeScene_ = nullptr;
+    Scene* buildingScene_ = nullptr; ///< where new root objects go while a scene builder runs
     std::vector<SceneEntry> sceneList_;
     std::vector<int> loadCounts_;
     std::optional<int> pendingLoad_;

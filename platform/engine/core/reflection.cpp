@@ -157,6 +157,13 @@ std::vector<const TypeInfo*> TypeRegistry::Types() const {
     return out;
 }
 
+std::vector<const EnumInfo*> TypeRegistry::Enums() const {
+    std::vector<const EnumInfo*> out;
+    for (const auto& [name, info] : enumsByName_) out.push_back(info);
+    std::sort(out.begin(), out.end(), [](auto a, auto b) { return a->name < b->name; });
+    return out;
+}
+
 void RecordFromValue(const TypeInfo& type, const Value& v, void* out) {
     const auto* record = v.As<Value::RecordValue>();
     if (!record) ThrowScriptError(fmt::format("expected record {}, found {}", type.name, v.Describe()));

@@ -134,6 +134,8 @@ public:
     const TypeInfo* Find(std::string_view name) const;
     const EnumInfo* FindEnum(std::string_view name) const;
     std::vector<const TypeInfo*> Types() const;
+    /// Registered enums, by name.
+    std::vector<const EnumInfo*> Enums() const;
 
     /// Internal: adds a type under its name.
     void Add(TypeInfo* info);

@@ -343,6 +343,7 @@ public:
 TEST_F(LifecycleTest, InstantiateCopiesTheTreeAndPointsInnerReferencesAtTheCopy) {
     TypeRegistry::Get().Register<Holder, Behaviour>("Holder");
     auto& outside = engine.CreateObject("outside");
+    engine.DontDestroyOnLoad(outside);
     auto& tmpl = engine.CreateTemplate("Shell");
     auto& barrel = engine.CreateObject("Barrel");
     barrel.transform.SetParent(&tmpl.transform);
@@ -353,12 +354,23 @@ TEST_F(LifecycleTest, InstantiateCopiesTheTreeAndPointsInnerReferencesAtTheCopy)
     AddLabelled<Lifecycle>(tmpl, "shell");
     EXPECT_TRUE(Calls().empty()); // templates never wake
 
+    // Instantiated while a scene is built, the copy belongs to that scene and wakes with it.
+    engine.SetSceneList({{"built", [&](Scene&) {
+                              Instantiate(tmpl, Vector3{0, 0, 0}, QuaternionIdentity());
+                              EXPECT_TRUE(Calls().empty());
+                              return true;
+                          }}});
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    ASSERT_EQ(engine.ActiveScene()->Roots().size(), 1u);
+    EXPECT_EQ(Calls(), (Strings{"shell.Awake", "shell.OnEnable"}));
+    Calls().clear();
+
     auto& a = Instantiate(tmpl, Vector3{1, 0, 0}, QuaternionIdentity());
     auto& b = Instantiate(tmpl, Vector3{2, 0, 0}, QuaternionIdentity());
     auto ha = a.GetComponent<Holder>();
     EXPECT_EQ(ha->value, 7);
     EXPECT_EQ(ha->target.Get(), a.transform.Find("Barrel"));
-    EXPECT_EQ(ha->outside.Get(), &outside);
+    EXPECT_EQ(ha->outside.Get(), &outside); // references outside the copied tree stay as they are
     EXPECT_NE(b.GetComponent<Holder>()->target.Get(), ha->target.Get());
     EXPECT_EQ(Calls(), (Strings{"shell.Awake", "shell.OnEnable", "shell.Awake", "shell.OnEnable"}));
     EXPECT_FLOAT_EQ(b.transform.Position().x, 2);
