@@ -71,7 +71,8 @@ public:
     void Step(double realDeltaTime);
     /// Runs frames of a fixed length.
     void StepFrames(int frames, double realDeltaTime = 1.0 / 60.0);
-    /// Runs frames until this much game time has passed (or the frame limit).
+    /// Runs frames until this much game time has passed (or the frame limit: at time scale 0 no game time
+    /// passes, so step frames instead).
     void StepSeconds(double gameSeconds, double realDeltaTime = 1.0 / 60.0, int maxFrames = 1'000'000);
 
     Clock& GetClock() { return clock_; }

@@ -22,6 +22,14 @@ struct EventListener {
 
 class SceneEventBase {
 public:
+    SceneEventBase() = default;
+    /// A copy (an instantiated component) keeps the designer-bound listeners, not the code listeners:
+    /// those capture the original's objects.
+    SceneEventBase(const SceneEventBase& other) : bound_(other.bound_) {}
+    SceneEventBase& operator=(const SceneEventBase& other) {
+        bound_ = other.bound_;
+        return *this;
+    }
     /// Binds an operation of the target by name; a script error when the target has no such operation.
     void Bind(EngineObject& target, std::string_view operation,
               EventListener::Mode mode = EventListener::Mode::NoArgument, Value argument = {});

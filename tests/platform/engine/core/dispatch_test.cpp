@@ -108,6 +108,18 @@ TEST_F(DispatchTest, SceneEventRunsListenersInOrderContainingAFailingOne) {
     EXPECT_TRUE(gone.seen.empty());
 }
 
+TEST_F(DispatchTest, CopiedEventKeepsBoundListenersButNotCodeOnes) {
+    auto& h = engine.CreateObject("G").AddComponent<Health>();
+    SceneEvent original;
+    original.Bind(h, "Poke");
+    int code = 0;
+    original.AddListener([&] { ++code; });
+    SceneEvent copy = original;
+    copy.Invoke();
+    EXPECT_EQ(h.seen, (std::vector<std::string>{"poke"}));
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(DispatchTest, EventWithArgumentPassesItOrTheFixedOne) {
     auto& g = engine.CreateObject("G");
     auto& h = g.AddComponent<Health>();
