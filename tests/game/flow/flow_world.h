@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/support/service_records.h"
 #include "game/flow/flow_types.h"
 #include "game/framework/framework_types.h"
 #include "game/services/game_ids.h"
@@ -144,15 +145,7 @@ public:
     }
 
     /// Every analytics event as "custom Game Puse3", "level_complete 3" ...
-    Strings Analytics() {
-        Strings out;
-        for (const auto& e : services.Analytics().Events()) {
-            std::string kind(services::AnalyticsKindName(e.kind));
-            out.push_back(e.kind == services::AnalyticsKind::Custom ? kind + " " + e.name
-                                                                    : kind + " " + std::to_string(e.level));
-        }
-        return out;
-    }
+    Strings Analytics() { return game_test::AnalyticsLines(services.Analytics()); }
     /// The achievement constants reported, by name, in order.
     Strings Achievements() {
         Strings out;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/game/support/service_records.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/load_level_selection.h"
 #include "game/framework/framework_types.h"
@@ -147,15 +148,7 @@ public:
     }
 
     /// Every analytics event sent: "level_start 4", "custom Surrvival Start10".
-    Strings Analytics() {
-        Strings out;
-        for (const auto& e : services.Analytics().Events()) {
-            std::string kind(services::AnalyticsKindName(e.kind));
-            out.push_back(e.kind == services::AnalyticsKind::Custom ? kind + " " + e.name
-                                                                    : kind + " " + std::to_string(e.level));
-        }
-        return out;
-    }
+    Strings Analytics() { return game_test::AnalyticsLines(services.Analytics()); }
 
     /// Plays of the click sound, and how many of them were heard.
     int Clicks() const { return engine::AudioLog::Count("Click"); }
