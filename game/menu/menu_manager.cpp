@@ -42,13 +42,6 @@ std::string UnlockedKeyOf(std::string_view buttonName) {
     return fmt::format("{}Unlocked", buttonName);
 }
 
-/// The persistent ads manager, or nullptr with a warning: a missing ad never keeps the player from playing.
-AdsManager* Ads(std::string_view placement) {
-    AdsManager* ads = AdsManager::Instance().Get();
-    if (!ads) engine::Log::Warning(fmt::format("MenuManager: no AdsManager, {} skipped", placement));
-    return ads;
-}
-
 /// Shows the "current level" look on a button: its image, its first child's image and a marker child.
 void MarkCurrent(const GameObject& button, engine::Color own, engine::Color firstChild, int markerChild) {
     ImageOf(button).color = own;
@@ -64,12 +57,7 @@ void MenuManager::Awake() {
     levelno = 1;
     engine::Time::SetTimeScale(1);
     EnablePanel(0);
-    if (auto selection = LoadLevelSelection::Find()) {
-        if (selection->loadLevel) EnablePanel(1);
-    } else {
-        // The scenes should always hold one; without it the menu still opens, on panel 0.
-        engine::Log::Warning("MenuManager: no LoadLevelSelection in the loaded scenes");
-    }
+    if (LoadLevelSelection::Find()->loadLevel) EnablePanel(1);
     engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
     if (!Settings::HasKey(keys::Audio)) Settings::SetString(keys::Audio, keys::words::On);
     std::string audio = Settings::GetString(keys::Audio, keys::words::On);
@@ -88,7 +76,7 @@ void MenuManager::Start() {
         // Leaving the menu sooner cancels it with this component, so the request is served again next visit.
         Invoke("gunpanalinvok", 7);
     }
-    if (AdsManager* ads = Ads("ShowBannerAtLEFT")) ads->ShowBannerAtLEFT();
+    AdsManager::Instance()->ShowBannerAtLEFT();
 }
 
 // --- Panels and refresh steps ---------------------------------------------------------------------------
@@ -190,7 +178,7 @@ void MenuManager::SaveLevel() {
 }
 
 void MenuManager::LoadScene(int index) {
-    if (AdsManager* ads = Ads("ShowInterstitial")) ads->ShowInterstitial();
+    AdsManager::Instance()->ShowInterstitial();
     engine::Engine::Current().LoadScene(index);
 }
 

@@ -58,21 +58,21 @@ TEST(MenuLevels, LockedButtonsRefuseTheClick) {
 }
 
 TEST(MenuLevels, WithoutLevelButtonsTheSurvivalButtonKeepsItsSceneState) {
-    // The bare menu also has no LoadLevelSelection and no ads manager: both are warned about and skipped.
+    // The bare menu also lacks LoadLevelSelection and the ads manager: each missing one ends its callback.
     MenuWorld w;
     w.Open(kBareMenu);
     EXPECT_TRUE(w.Get<engine::Button>("Survival").interactable)
         << "no 4Unlocked, but only refreshed per level button";
     EXPECT_TRUE(w.Obj("Level1/Marker").ActiveSelf());
-    EXPECT_TRUE(w.Obj("P0").ActiveSelf());
-    EXPECT_EQ(Settings::GetString("Audio", ""), "On") << "the wake went on past the missing object";
-    EXPECT_TRUE(w.capture.Contains("no LoadLevelSelection"));
-    EXPECT_TRUE(w.capture.Contains("no AdsManager, ShowBannerAtLEFT skipped"));
-    EXPECT_EQ(w.capture.Errors(), 0);
+    EXPECT_TRUE(w.Obj("P0").ActiveSelf()) << "the steps before the missing object stay done";
+    EXPECT_FALSE(Settings::HasKey("Audio")) << "the wake ended at the missing LoadLevelSelection";
+    EXPECT_EQ(w.capture.Errors(), 2); // the wake and the start banner
 
-    w.Menu().SaveMode();
+    w.capture.Clear();
+    engine::Engine::Contain(&w.Menu(), "SaveMode", [&] { w.Menu().SaveMode(); }); // as a button would
     w.engine.Step(kFrame);
-    EXPECT_EQ(w.ActiveScene(), "gameplay") << "a missing ads manager does not keep the player from playing";
+    EXPECT_EQ(w.capture.Errors(), 1);
+    EXPECT_NE(w.ActiveScene(), "gameplay") << "the load comes after the ad request that failed";
 }
 
 // --- Wake ---------------------------------------------------------------------------------------------
