@@ -242,8 +242,14 @@ void Engine::ActivateTree(GameObject& root) {
     };
     Transform* parent = root.transform.Parent();
     mark(mark, root, parent ? parent->gameObject.activeInHierarchy_ : true);
-    for (GameObject* g : woken) {
+    for (GameObject* g : woken)
         for (auto& c : g->components_) c->RefreshRunnable();
+    WakeInOrder(woken);
+}
+
+void Engine::WakeInOrder(const std::vector<GameObject*>& objects) {
+    // Object by object, each component wakes and then is enabled; a callback may deactivate or destroy.
+    for (GameObject* g : objects) {
         if (!g->live_) continue;
         for (std::size_t i = 0; i < g->components_.size(); ++i) {
             if (g->destroyed_ || !g->activeInHierarchy_) break;
@@ -289,15 +295,7 @@ void Engine::Awaken(GameObject& root) {
         for (Transform* child : g.transform.Children()) self(self, child->gameObject);
     };
     collect(collect, root);
-    for (GameObject* g : order) {
-        for (std::size_t i = 0; i < g->components_.size(); ++i) {
-            if (g->destroyed_ || !g->activeInHierarchy_) break;
-            Component& c = *g->components_[i];
-            if (c.destroyed_) continue;
-            Wake(c);
-            if (!c.destroyed_ && g->activeInHierarchy_) Enable(c);
-        }
-    }
+    WakeInOrder(order);
 }
 
 void Engine::SetSceneOfTree(GameObject& g, Scene* scene) {

@@ -167,6 +167,7 @@ private:
     void SetActive(GameObject& g, bool active);
     void ActivateTree(GameObject& g);
     void DeactivateTree(GameObject& g);
+    void WakeInOrder(const std::vector<GameObject*>& objects);
     void Wake(Component& c);
     void Enable(Component& c);
     void Disable(Component& c);

@@ -18,6 +18,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/support/alloc_counter.h"
 #include "platform/engine/core/core_types.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
@@ -26,79 +27,7 @@
 using namespace engine;
 namespace fs = std::filesystem;
 
-// --- Counting C++ allocations (Bullet's own go through malloc and are not counted) ----------------
-
-namespace {
-std::size_t gAllocations = 0;
-void* CountedAlloc(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t n, std::align_val_t a) {
-    ++gAllocations;
-    std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t n) {
-    return CountedAlloc(n);
-}
-void* operator new[](std::size_t n) {
-    return CountedAlloc(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return CountedAlignedAlloc(n, a);
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return CountedAlignedAlloc(n, a);
-}
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAlignedAlloc(n, a);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAlignedAlloc(n, a);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+// C++ allocations are counted by bench/support/alloc_counter (Bullet's own go through malloc and are not).
 
 namespace {
 
@@ -281,14 +210,14 @@ void BM_RayCast1000Boxes(benchmark::State& state) {
         return hit ? double(hit->distance) : -1.0;
     };
     RayCheck check = CheckRays(l, cast);
-    std::size_t allocations = gAllocations;
+    std::size_t allocations = bench_support::AllocationCount();
     for (auto _ : state)
         for (const RayRow& r : l.rays) {
             auto hit = Physics::Raycast(r.from, r.to - r.from, Distance(r.from, r.to));
             benchmark::DoNotOptimize(hit);
         }
     state.counters["allocs_per_ray"] = benchmark::Counter(
-        double(gAllocations - allocations) / double(l.rays.size()), benchmark::Counter::kAvgIterations);
+        double(bench_support::AllocationCount() - allocations) / double(l.rays.size()), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(l.rays.size()));
     Report(state, check);
 }
@@ -329,14 +258,14 @@ void BM_SphereOverlap1000Boxes(benchmark::State& state) {
         wrong += n != BruteOverlap(l, r.from, kRadius);
         total += n;
     }
-    std::size_t allocations = gAllocations;
+    std::size_t allocations = bench_support::AllocationCount();
     for (auto _ : state)
         for (const RayRow& r : l.rays) {
             Physics::OverlapSphereNonAlloc(r.from, kRadius, found);
             benchmark::DoNotOptimize(found.data());
         }
     state.counters["allocs_per_query"] = benchmark::Counter(
-        double(gAllocations - allocations) / double(l.rays.size()), benchmark::Counter::kAvgIterations);
+        double(bench_support::AllocationCount() - allocations) / double(l.rays.size()), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(l.rays.size()));
     state.counters["count_wrong"] = wrong;
     state.counters["mean_found"] = double(total) / double(l.rays.size());
@@ -354,10 +283,10 @@ void BM_PhysicsStep200Bodies(benchmark::State& state) {
         state.ResumeTiming();
         for (int i = 0; i < kSteps / 2; ++i)
             scene->world.OnPhysicsStep(0.02f);
-        std::size_t before = gAllocations;
+        std::size_t before = bench_support::AllocationCount();
         for (int i = kSteps / 2; i < kSteps; ++i)
             scene->world.OnPhysicsStep(0.02f);
-        lateAllocations += gAllocations - before;
+        lateAllocations += bench_support::AllocationCount() - before;
         state.PauseTiming();
         benchmark::DoNotOptimize(scene->bodies[0]->transform.Position());
         scene.reset();
