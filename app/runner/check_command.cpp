@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
 #include "app/runner/commands.h"
-#include "platform/engine/engine_types.h"
+#include "game/game_types.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/scene/content_check.h"
 
@@ -15,7 +15,7 @@ Command AddCheckCommand(CLI::App& root, CommonOptions&) {
     auto dir = std::make_shared<std::string>("content/");
     command.app->add_option("content_dir", *dir, "the content folder")->capture_default_str();
     command.run = [dir] {
-        engine::RegisterEngineTypes();
+        RegisterGameTypes();
         engine::ContentCheck check = engine::CheckContent(*dir);
         check.diagnostics.Log();
         std::string summary = check.Summary(*dir);

@@ -1,5 +1,5 @@
 #include "app/runner/commands.h"
-#include "platform/engine/engine_types.h"
+#include "game/game_types.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/scene/type_description.h"
 
@@ -20,7 +20,7 @@ Command AddDescribeCommand(CLI::App& root, CommonOptions&) {
     auto type = std::make_shared<std::string>();
     command.app->add_option("type", *type, "a registered type or enum name");
     command.run = [type] {
-        engine::RegisterEngineTypes();
+        RegisterGameTypes();
         auto& registry = engine::TypeRegistry::Get();
         if (type->empty()) {
             Print(engine::ListTypes());

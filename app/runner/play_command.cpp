@@ -1,79 +1,68 @@
-// `fps play`: until the game's scenes exist, a demo scene built in code shows the frame loop running.
+// `fps play`: the game's main job, headless. The menu scene starts on the player's stored settings and
+// the autopilot (or a script) plays: see app/runner/play.h for the summary line and the exit statuses.
+#include <cstdio>
 #include <fmt/format.h>
 
 #include "app/runner/commands.h"
-#include "platform/engine/core/core_types.h"
-#include "platform/engine/core/engine.h"
+#include "app/runner/play.h"
 #include "platform/engine/log/log.h"
 
 namespace runner {
 
 namespace {
 
-using namespace engine;
-
-/// Orbits its object around the origin and reports every second of game time.
-class DemoOrbit : public Behaviour {
-public:
-    float degreesPerSecond = 90;
-    void Update() override { transform.RotateAround({0, 0, 0}, {0, 1, 0}, degreesPerSecond * Time::DeltaTime()); }
-    Routine Report() {
-        for (;;) {
-            co_await WaitForSeconds{1};
-            Vector3 p = transform.Position();
-            Log::Info(fmt::format("{:6.2f}s  frame {:5}  orbiter at ({:6.2f}, {:5.2f}, {:6.2f})", Time::GameTime(),
-                                  Time::FrameCount(), p.x, p.y, p.z));
-        }
-    }
-    void Start() override { StartCoroutine(Report()); }
-};
-
-/// Pauses the world half-way for a second of real time, as the pause panel would.
-class DemoPause : public Behaviour {
-public:
-    static void Reflect(TypeBuilder<DemoPause>& t) { t.Method("Pause", &DemoPause::Pause).Method("Resume", &DemoPause::Resume); }
-    void Start() override { Invoke("Pause", 2.5f); }
-    void Pause() {
-        Log::Info(fmt::format("{:6.2f}s  paused", Time::GameTime()));
-        Time::SetTimeScale(0);
-        StartCoroutine(ResumeLater());
-    }
-    Routine ResumeLater() {
-        co_await WaitForSecondsRealtime{1};
-        Resume();
-    }
-    void Resume() {
-        Time::SetTimeScale(1);
-        Log::Info(fmt::format("{:6.2f}s  resumed", Time::GameTime()));
-    }
+struct PlayArgs {
+    int level = 0;
+    int missions = 1;
+    std::uint64_t seed = 1;
+    bool fresh = false;
+    double maxSeconds = 900;
+    std::string script;
+    bool quiet = false;
+    bool holdStill = false;
 };
 
 } // namespace
 
-Command AddPlayCommand(CLI::App& root, CommonOptions&) {
-    auto seconds = std::make_shared<double>(5.0);
+Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
+    auto args = std::make_shared<PlayArgs>();
     Command command;
-    command.app = root.add_subcommand("play", "play the game headless");
-    command.app->add_option("--max-seconds", *seconds, "game seconds to run");
-    command.run = [seconds] {
-        RegisterCoreTypes();
-        TypeRegistry::Get().Register<DemoPause, Behaviour>("DemoPause");
-        Engine engine;
-        engine.SetSceneList({{"demo", [](Scene& scene) {
-                                  auto& e = Engine::Current();
-                                  auto& orbiter = e.CreateObject("Orbiter", &scene);
-                                  orbiter.transform.SetPosition({5, 0, 0});
-                                  orbiter.AddComponent<DemoOrbit>();
-                                  e.CreateObject("Director", &scene).AddComponent<DemoPause>();
-                                  return true;
-                              }}});
-        if (!engine.LoadSceneNow(0)) return 2;
-        Log::Info("demo scene loaded: an orbiting object, a pause at 2.5 s held for 1 s of real time");
-        const double frame = 1.0 / 60;
-        while (engine.GetClock().time < *seconds - 1e-9) engine.Step(frame);
-        const Clock& c = engine.GetClock();
-        Log::Info(fmt::format("summary: demo frames {} game_s {:.2f} real_s {:.2f}", c.frameCount, c.time, c.realTime));
-        return 0;
+    CLI::App* play = root.add_subcommand("play", "play the game headless: the autopilot plays missions");
+    command.app = play;
+    play->add_option("--level", args->level, "the level to play, one-based as on the buttons (11: survival)")
+        ->check(CLI::Range(1, 11));
+    play->add_option("--missions", args->missions, "missions to play in a row")->check(CLI::Range(1, 1000));
+    play->add_option("--seed", args->seed, "the random seed");
+    play->add_flag("--fresh", args->fresh, "play on a new temporary data folder");
+    play->add_option("--max-seconds", args->maxSeconds, "game seconds before the run stops (status 1)")
+        ->check(CLI::PositiveNumber);
+    play->add_option("--script", args->script,
+                     "a scripted list of clicks and inputs instead of the autopilot")
+        ->check(CLI::ExistingFile);
+    play->add_flag("--quiet", args->quiet, "print only the summary line");
+    play->add_flag("--hold-still", args->holdStill, "the autopilot does not fight");
+
+    command.run = [args, &common] {
+        PlayOptions options;
+        options.session.dataDir = common.dataDir;
+        options.session.fresh = args->fresh;
+        options.session.seed = args->seed;
+        options.pilot.level = args->level;
+        options.pilot.missions = args->missions;
+        options.pilot.holdStill = args->holdStill;
+        options.scriptFile = args->script;
+        options.maxSeconds = args->maxSeconds;
+        if (args->quiet) engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+
+        Timeline::Sink sink;
+        if (!args->quiet) sink = [](const std::string& line) { fmt::print("{}\n", line); };
+        PlayRun run(options, sink);
+        if (std::optional<int> status = run.Start()) return *status;
+        PlayResult result = run.Run();
+        std::fflush(stdout); // the timeline first, then why the run stopped
+        if (!run.GetPlayer().Error().empty()) engine::Log::Error(run.GetPlayer().Error());
+        fmt::print("{}\n", result.summary);
+        return result.status;
     };
     return command;
 }

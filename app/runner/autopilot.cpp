@@ -1,0 +1,337 @@
+#include "app/runner/autopilot.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fmt/format.h>
+
+#include "app/runner/game_session.h"
+#include "app/runner/interface.h"
+#include "game/flow/game_play_manager.h"
+#include "game/menu/menu_manager.h"
+#include "platform/engine/core/engine.h"
+
+namespace runner {
+
+namespace {
+
+constexpr int kMenuScene = 0;
+constexpr int kGameplayScene = 1;
+constexpr int kSurvivalLevel = 11;
+/// A person's pause before each click, in frames.
+constexpr int kThinkFrames = 15;
+
+// The buttons a person presses, by their place in the scenes (content/scenes).
+constexpr const char* kMenuPlay = "Canvas/MainPanel/Play";
+constexpr const char* kFirstChapter = "Canvas/ModePanel/1";
+constexpr const char* kSurvival = "Canvas/ModePanel/Survival";
+constexpr const char* kLevelPlay = "Canvas/LevelPanel/InfoPanel/Play";
+constexpr const char* kArmoryBack = "Canvas/GunPanel/Back";
+constexpr const char* kQuitNo = "Canvas/QuitPanel/No";
+constexpr const char* kNext = "Canvas/CompletePanel/Next";
+constexpr const char* kFailedMenu = "Canvas/FailedPanel/Menu";
+constexpr const char* kNoticeClose = "Canvas/NoticePanel/Close";
+
+/// The first active panel's index, or -1.
+template <class Panels> int ShownPanel(const Panels& panels) {
+    for (int i = 0; i < panels.Length(); ++i)
+        if (const engine::GameObject* panel = panels[i].Get(); panel && panel->ActiveSelf()) return i;
+    return -1;
+}
+
+bool ChildActive(const engine::GameObject& object, int child) {
+    return child < object.transform.ChildCount() && object.transform.GetChild(child).gameObject.ActiveSelf();
+}
+
+/// The level the menu marks as the one to play next: level 1's marker is its child 1, the others' child 2.
+int MarkedLevel(const MenuManager& menu) {
+    int marked = 0;
+    if (menu.Level1 && ChildActive(*menu.Level1, 1)) marked = 1;
+    for (const auto& button : menu.Level_Objects)
+        if (button && ChildActive(button->gameObject, 2))
+            marked = std::atoi(button->gameObject.Name().c_str());
+    return marked;
+}
+
+/// The level button with this number.
+engine::Button* LevelButton(const MenuManager& menu, int level) {
+    if (level == 1) return menu.Level1 ? menu.Level1->TryGetComponent<engine::Button>() : nullptr;
+    for (const auto& button : menu.Level_Objects)
+        if (button && button->gameObject.Name() == std::to_string(level)) return button.Get();
+    return nullptr;
+}
+
+} // namespace
+
+Autopilot::Autopilot(GameSession& session, PilotOptions options) : session_(session), options_(options) {}
+
+void Autopilot::Fail(std::string message) {
+    if (error_.empty()) error_ = std::move(message);
+}
+
+bool Autopilot::Click(const std::string& path) {
+    if (wait_ > 0) return false;
+    wait_ = kThinkFrames;
+    switch (ClickPath(path)) {
+    case ClickResult::Clicked:
+        return true;
+    case ClickResult::Missing:
+        Fail(fmt::format("no button {} in the scene", path));
+        break;
+    case ClickResult::Refused:
+        Fail(fmt::format("the button {} does not take clicks", path));
+        break;
+    }
+    return false;
+}
+
+void Autopilot::Act() {
+    if (done_ || !error_.empty()) return;
+    engine::Engine& engine = session_.GetEngine();
+    int index = session_.SceneIndex();
+    int loads = index >= 0 ? engine.LoadCount(index) : 0;
+    if (index != sceneIndex_ || loads != sceneLoads_) {
+        sceneIndex_ = index;
+        sceneLoads_ = loads;
+        pickedLevel_ = false;
+        wait_ = kThinkFrames; // a person looks at a new screen first
+        player_ = {};
+        look_ = {};
+        strafeFrames_ = 0;
+        ReleaseControls();
+    }
+    if (index == kMenuScene)
+        InMenu();
+    else if (index == kGameplayScene)
+        InMission();
+    if (wait_ > 0) --wait_;
+}
+
+void Autopilot::InMenu() {
+    MenuManager* menu = session_.GetEngine().FindObjectOfType<MenuManager>();
+    if (!menu) return;
+    if (played_ >= options_.missions) {
+        done_ = true;
+        return;
+    }
+    // The level it was told plays first; after that, the one the menu marks (next leads there).
+    int level = played_ == 0 && options_.level > 0 ? options_.level : 0;
+    switch (ShownPanel(menu->PanelRefrences)) {
+    case 0:
+        Click(kMenuPlay);
+        break;
+    case 1:
+        if (level == kSurvivalLevel) {
+            if (!CanClick(FindButton(kSurvival)))
+                Fail("level 11 (the survival mode) is locked");
+            else
+                Click(kSurvival); // stores the mode and loads the mission
+        } else {
+            Click(kFirstChapter);
+        }
+        break;
+    case 2: {
+        if (!pickedLevel_) {
+            if (level == 0) level = MarkedLevel(*menu);
+            if (level == 0) level = 1;
+            engine::Button* button = LevelButton(*menu, level);
+            if (!button)
+                Fail(fmt::format("the menu has no button for level {}", level));
+            else if (!CanClick(button))
+                Fail(fmt::format("level {} is locked", level));
+            else if (wait_ == 0 && button->Click()) {
+                pickedLevel_ = true;
+                wait_ = kThinkFrames;
+            }
+        } else if (menu->InfoPanel && menu->InfoPanel->ActiveInHierarchy()) {
+            Click(kLevelPlay);
+        }
+        break;
+    }
+    case 3:
+        Click(kArmoryBack);
+        break;
+    case 4:
+        Click(kQuitNo);
+        break;
+    default:
+        break;
+    }
+}
+
+void Autopilot::InMission() {
+    GamePlayManager* flow = GamePlayManager::Instance().Get();
+    if (!flow) return;
+    auto shown = [&](int panel) {
+        return panel < flow->Panel_Refrences.Length() && flow->Panel_Refrences[panel] &&
+               flow->Panel_Refrences[panel]->ActiveSelf();
+    };
+    if (shown(1)) {
+        ReleaseControls();
+        if (Click(kNext)) ++played_;
+        return;
+    }
+    if (shown(2)) {
+        ReleaseControls();
+        if (Click(kFailedMenu)) ++played_;
+        return;
+    }
+    if (shown(3)) Click(kNoticeClose);
+    if (!options_.holdStill) Fight();
+}
+
+// --- The fight ----------------------------------------------------------------------------------------
+//
+// As a person plays on a touch screen: turn towards the nearest enemy in sight (or the nearest at all),
+// walk up to fighting distance, step sideways around cover that blocks the view, keep the crosshair on
+// the enemy's chest and fire only while the crosshair is on an enemy, reload when the magazine is empty
+// (crouched while an enemy has it in sight).
+
+namespace {
+
+constexpr float kTurnPerFrame = 4;   ///< degrees of look per frame at most (240 per second)
+constexpr float kFightDistance = 16; ///< metres: closer than this it stands and shoots
+constexpr float kChest = 0.3f;       ///< aim point above an NPC's origin
+constexpr float kSight = 60;         ///< metres it looks for enemies
+constexpr int kStrafeFrames = 45;    ///< how long one step around cover lasts
+
+// Touch-control names (as the on-screen controls write them).
+constexpr const char* kLookX = "Mouse X";
+constexpr const char* kLookY = "Mouse Y";
+constexpr const char* kMoveX = "Joystick Move X";
+constexpr const char* kMoveY = "Joystick Move Y";
+constexpr const char* kFire = "Fire";
+constexpr const char* kReload = "Reload";
+constexpr const char* kCrouch = "Crouch";
+
+float Yaw(engine::Vector3 d) {
+    return std::atan2(d.x, d.z) * engine::Rad2Deg;
+}
+float Pitch(engine::Vector3 d) {
+    return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::Rad2Deg;
+}
+
+} // namespace
+
+const engine::RaycastHit* Autopilot::Look(engine::Vector3 from, engine::Vector3 direction, float range) {
+    int n =
+        engine::Physics::RaycastNonAlloc(from, direction, hits_, range, engine::Physics::DefaultRaycastLayers,
+                                         engine::QueryTriggerInteraction::Ignore);
+    for (int i = 0; i < n; ++i) {
+        const engine::RaycastHit& hit = hits_[static_cast<std::size_t>(i)];
+        if (hit.collider && !hit.collider->transform.IsChildOf(player_->transform)) return &hit;
+    }
+    return nullptr;
+}
+
+bool Autopilot::Sees(engine::Vector3 eye, const kits::fps::AI& npc) {
+    engine::Vector3 to = npc.transform.Position() + engine::Vector3{0, kChest, 0} - eye;
+    const engine::RaycastHit* hit = Look(eye, to, engine::Length(to) + 1);
+    return hit && hit->collider->transform.IsChildOf(npc.transform);
+}
+
+void Autopilot::ReleaseControls() {
+    kits::touch::TouchControls& touch = session_.Touch();
+    for (const char* axis : {kLookX, kLookY, kMoveX, kMoveY})
+        touch.WriteAxis(axis, 0);
+    for (const char* button : {kFire, kReload, kCrouch})
+        touch.WriteButton(button, false);
+    reloadDown_ = triggerDown_ = false;
+}
+
+void Autopilot::Fight() {
+    if (!player_ || !look_) {
+        player_ = session_.GetEngine().FindObjectOfType<kits::fps::FPSPlayer>();
+        if (player_) look_ = player_->gameObject.GetComponentInChildren<kits::fps::SmoothMouseLook>();
+        if (!player_ || !look_) return;
+    }
+    kits::touch::TouchControls& touch = session_.Touch();
+    kits::fps::FPSPlayer& player = *player_;
+    if (player.dead) {
+        ReleaseControls();
+        return;
+    }
+    const engine::Transform& view = look_->transform;
+    const engine::Vector3 eye = view.Position();
+
+    // The target: the nearest enemy in sight, else the nearest one.
+    const kits::fps::AI* target = nullptr;
+    bool inSight = false;
+    float best = kSight;
+    for (const kits::fps::AI* npc : kits::fps::AI::Active()) {
+        if (!npc->Alive() || !npc->IsEnemyOf(1)) continue;
+        float distance = engine::Length(npc->transform.Position() - eye);
+        if (distance > kSight) continue;
+        bool sees = Sees(eye, *npc);
+        if ((sees && !inSight) || (sees == inSight && distance < best)) {
+            target = npc;
+            inSight = sees;
+            best = distance;
+        }
+    }
+
+    // A press lasts one frame: the weapon reads the button going down.
+    if (reloadDown_) {
+        touch.WriteButton(kReload, false);
+        reloadDown_ = false;
+    }
+    kits::fps::WeaponBehavior* weapon = player.HeldWeapon();
+    if (weapon && !weapon->reloading && weapon->bulletsLeft == 0 && weapon->ammo != 0) {
+        touch.WriteButton(kReload, true);
+        reloadDown_ = true;
+    }
+
+    // Down behind the cover while the magazine fills, if an enemy can see it.
+    touch.WriteButton(kCrouch, weapon && weapon->reloading && inSight);
+    if (!target) {
+        for (const char* axis : {kLookX, kLookY, kMoveX, kMoveY})
+            touch.WriteAxis(axis, 0);
+        touch.WriteButton(kFire, false);
+        triggerDown_ = false;
+        return;
+    }
+
+    // Aim: turn the view towards the target's chest by the look axes, a few degrees a frame.
+    engine::Vector3 to = target->transform.Position() + engine::Vector3{0, kChest, 0} - eye;
+    float yawError = engine::DeltaAngle(look_->rotationX, Yaw(to));
+    float pitchError = Pitch(to) - look_->rotationY;
+    touch.WriteAxis(kLookX, engine::Clamp(yawError, -kTurnPerFrame, kTurnPerFrame));
+    touch.WriteAxis(kLookY, engine::Clamp(pitchError, -kTurnPerFrame, kTurnPerFrame));
+
+    // Fire only while the crosshair is on a living enemy.
+    const engine::RaycastHit* onCrosshair = Look(eye, view.Forward(), weapon ? weapon->range : 200);
+    bool enemyUnder = false;
+    if (onCrosshair) {
+        auto npc = onCrosshair->collider->gameObject.GetComponentInParent<kits::fps::AI>();
+        enemyUnder = npc && npc->Alive() && npc->IsEnemyOf(1);
+    }
+    bool fire = enemyUnder && weapon && !weapon->reloading && weapon->bulletsLeft > 0;
+    // A semi-automatic gun fires once per press: let go every other frame.
+    if (fire && weapon->semiAuto && triggerDown_) fire = false;
+    touch.WriteButton(kFire, fire);
+    triggerDown_ = fire;
+
+    // Move: up to fighting distance, and sideways around cover that blocks the view.
+    float forward = 0;
+    float side = 0;
+    if (!inSight) {
+        if (strafeFrames_ == 0) {
+            // Step to the side of the blocker that is nearer the open.
+            const engine::RaycastHit* blocker = Look(eye, to, engine::Length(to));
+            if (blocker) {
+                engine::Vector3 right = engine::Cross(engine::Vector3{0, 1, 0}, engine::Normalized(to));
+                strafe_ =
+                    engine::Dot(blocker->collider->transform.Position() - blocker->point, right) > 0 ? -1 : 1;
+            }
+            strafeFrames_ = kStrafeFrames;
+        }
+        side = static_cast<float>(strafe_);
+        forward = std::fabs(yawError) < 30 ? 0.6f : 0;
+    } else if (best > kFightDistance && std::fabs(yawError) < 20) {
+        forward = 1;
+    }
+    if (strafeFrames_ > 0) --strafeFrames_;
+    touch.WriteAxis(kMoveX, side);
+    touch.WriteAxis(kMoveY, forward);
+}
+
+} // namespace runner

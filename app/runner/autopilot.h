@@ -1,0 +1,75 @@
+#pragma once
+// The autopilot: plays like a person. In the menu it opens the chapters, picks the level the menu marks as
+// the one to play next (or the level it was told), and presses play. In a mission it fights (see
+// autopilot.cpp). On the results panel it presses next (or the menu button after a failure) and, after the
+// last mission, stops in the menu.
+
+#include <string>
+#include <vector>
+
+#include "app/runner/player.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/kits/fps/movement.h"
+#include "platform/kits/fps/npc.h"
+#include "platform/kits/fps/player.h"
+#include "platform/kits/fps/weapons.h"
+
+namespace runner {
+
+class GameSession;
+
+struct PilotOptions {
+    /// One-based level to play, as on the menu's buttons (11: the survival mode); 0: the marked level.
+    int level = 0;
+    /// Missions to play in a row.
+    int missions = 1;
+    /// Stands still in missions, touching nothing (a lost mission in tests).
+    bool holdStill = false;
+};
+
+class Autopilot final : public Player {
+public:
+    Autopilot(GameSession& session, PilotOptions options);
+
+    void Act() override;
+    bool Done() const override { return done_; }
+    const std::string& Error() const override { return error_; }
+
+    /// Missions whose results panel it has left.
+    int MissionsPlayed() const { return played_; }
+
+private:
+    void InMenu();
+    void InMission();
+    void Fight();
+    /// Lets go of every control it writes.
+    void ReleaseControls();
+    /// The first thing a ray from the eye meets, the player's own body left out; nullptr for nothing.
+    const engine::RaycastHit* Look(engine::Vector3 from, engine::Vector3 direction, float range);
+    /// Whether the ray's first hit is this NPC (or a part of it).
+    bool Sees(engine::Vector3 eye, const kits::fps::AI& npc);
+    /// Clicks after a person's pause; false while waiting. A missing or refused button is an error.
+    bool Click(const std::string& path);
+    void Fail(std::string message);
+
+    GameSession& session_;
+    PilotOptions options_;
+    bool done_ = false;
+    std::string error_;
+    int played_ = 0;
+    int wait_ = 0;             ///< frames until the next click
+    bool pickedLevel_ = false; ///< clicked a level button this menu visit
+    int sceneIndex_ = -1;
+    int sceneLoads_ = 0;
+
+    // The fight: the kit's player and view, found per mission.
+    engine::Ref<kits::fps::FPSPlayer> player_;
+    engine::Ref<kits::fps::SmoothMouseLook> look_;
+    std::vector<engine::RaycastHit> hits_; ///< reused by every ray
+    int strafe_ = 1;                       ///< the side it steps to around cover
+    int strafeFrames_ = 0;                 ///< frames it keeps stepping that way
+    bool reloadDown_ = false;
+    bool triggerDown_ = false;
+};
+
+} // namespace runner

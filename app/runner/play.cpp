@@ -1,0 +1,105 @@
+#include "app/runner/play.h"
+
+#include <chrono>
+#include <fmt/format.h>
+
+#include "app/runner/script.h"
+#include "game/flow/keys.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/settings/settings.h"
+
+namespace runner {
+
+using engine::Log;
+
+PlayRun::PlayRun(PlayOptions options, Timeline::Sink sink)
+    : options_(std::move(options)), timeline_(session_, std::move(sink)) {}
+
+std::optional<int> PlayRun::Start() {
+    if (std::optional<StartError> error = session_.Open(options_.session)) {
+        Log::Error(error->message);
+        return 2;
+    }
+    if (!options_.scriptFile.empty()) {
+        std::string error;
+        auto steps = LoadScript(options_.scriptFile, &error);
+        if (!steps) {
+            Log::Error(error);
+            return 2;
+        }
+        player_ = std::make_unique<ScriptPlayer>(session_, std::move(*steps));
+    } else {
+        auto pilot = std::make_unique<Autopilot>(session_, options_.pilot);
+        pilot_ = pilot.get();
+        player_ = std::move(pilot);
+    }
+    coinsAtStart_ = engine::Settings::GetInt(keys::Coins, 0);
+    if (!session_.LoadSceneNow(0)) {
+        Log::Error(fmt::format("{}: the menu scene has errors", session_.Project().FilePath("project.json")));
+        return 2;
+    }
+    timeline_.Poll();
+    return std::nullopt;
+}
+
+bool PlayRun::Over() const {
+    if (!player_->Error().empty() || session_.QuitRequested() || timedOut_) return true;
+    const MissionRecord* mission = timeline_.Current();
+    return player_->Done() && (!mission || mission->outcome != Outcome::Playing);
+}
+
+bool PlayRun::Frame() {
+    if (Over()) return false;
+    player_->Act();
+    session_.Step();
+    timeline_.Poll();
+    const engine::Clock& clock = session_.GetEngine().GetClock();
+    // Frames count too, so a game left paused still ends.
+    if (clock.time >= options_.maxSeconds - 1e-9 || clock.realTime >= 2 * options_.maxSeconds + 60)
+        timedOut_ = !Over();
+    return !Over();
+}
+
+PlayResult PlayRun::Run() {
+    auto begin = std::chrono::steady_clock::now();
+    while (Frame()) {
+    }
+    realSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return Result();
+}
+
+PlayResult PlayRun::Result() const {
+    PlayResult r;
+    const engine::Clock& clock = session_.GetEngine().GetClock();
+    r.frames = clock.frameCount;
+    r.gameSeconds = clock.time;
+    r.realSeconds = realSeconds_;
+    r.coinsBefore = coinsAtStart_;
+    r.coinsAfter = engine::Settings::GetInt(keys::Coins, 0);
+    for (const MissionRecord& m : timeline_.Missions())
+        r.kills += m.kills;
+    const MissionRecord* last = timeline_.Current();
+    // Without a mission: the level it was told, else the one the store would play.
+    r.level = last                       ? last->level
+              : options_.pilot.level > 0 ? options_.pilot.level
+                                         : engine::Settings::GetInt(keys::LevelSelected, 0) + 1;
+    if (!player_ || !player_->Error().empty()) {
+        r.status = 2;
+        r.outcome = "failed";
+    } else if (timedOut_) {
+        r.status = 1;
+        r.outcome = "timeout";
+    } else if (last && last->outcome == Outcome::Completed) {
+        r.status = 0;
+        r.outcome = "completed";
+    } else {
+        r.status = 1;
+        r.outcome = "failed";
+    }
+    r.summary = fmt::format(
+        "summary: {} level {} kills {} coins {}->{} frames {} game_s {:.2f} real_s {:.3f}", r.outcome,
+        r.level, r.kills, r.coinsBefore, r.coinsAfter, r.frames, r.gameSeconds, r.realSeconds);
+    return r;
+}
+
+} // namespace runner

@@ -1,0 +1,80 @@
+#pragma once
+// The runner's main job, `fps play`, as a library: a session on the menu scene, a player (the autopilot or
+// a script), the timeline, frames stepped as fast as the machine allows, and the summary line:
+//
+//     summary: completed|failed|timeout level N kills K coins A->B frames F game_s G real_s R
+//
+// N is the last mission's level (one-based), K the kills of every mission, A and B the coins before the
+// first mission and after the last. Exit status: 0 when the last mission was completed, 1 when it failed,
+// when the time ran out or no mission was played, 2 for bad arguments or content errors (a locked level,
+// a script that cannot go on). Tests run it in-process through PlayRun.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/runner/autopilot.h"
+#include "app/runner/game_session.h"
+#include "app/runner/player.h"
+#include "app/runner/timeline.h"
+
+namespace runner {
+
+struct PlayOptions {
+    SessionOptions session;
+    PilotOptions pilot;
+    /// A scripted player instead of the autopilot; empty: the autopilot.
+    std::string scriptFile;
+    /// Game seconds before the run stops with a timeout. A paused game also stops, after the same number
+    /// of seconds of frames plus a minute.
+    double maxSeconds = 900;
+};
+
+struct PlayResult {
+    int status = 2;
+    /// "completed", "failed" or "timeout".
+    std::string outcome;
+    std::string summary;
+    int level = 0;
+    int kills = 0;
+    int coinsBefore = 0;
+    int coinsAfter = 0;
+    long frames = 0;
+    double gameSeconds = 0;
+    double realSeconds = 0;
+};
+
+class PlayRun {
+public:
+    /// Lines of the timeline go to sink (empty: none).
+    PlayRun(PlayOptions options, Timeline::Sink sink);
+
+    /// Opens the session and loads the menu; a status (2) with the reason logged when it cannot.
+    std::optional<int> Start();
+    /// The player acts, one frame runs, the timeline looks; false once the run is over.
+    bool Frame();
+    /// Runs frames until the run is over, then the result.
+    PlayResult Run();
+    /// The result as things stand (after Run, or whenever a test stops).
+    PlayResult Result() const;
+
+    GameSession& Session() { return session_; }
+    const Timeline& GetTimeline() const { return timeline_; }
+    Player& GetPlayer() { return *player_; }
+    /// The autopilot, or nullptr for a scripted run.
+    Autopilot* Pilot() { return pilot_; }
+
+private:
+    bool Over() const;
+
+    PlayOptions options_;
+    GameSession session_;
+    Timeline timeline_;
+    std::unique_ptr<Player> player_;
+    Autopilot* pilot_ = nullptr;
+    int coinsAtStart_ = 0;
+    bool timedOut_ = false;
+    double realSeconds_ = 0;
+};
+
+} // namespace runner

@@ -1,0 +1,193 @@
+#include "app/window/interface_painter.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/window/ad_layout.h"
+#include "platform/engine/ui/gui.h"
+#include "platform/services/services.h"
+
+namespace frontend {
+
+using engine::Color;
+using engine::Rect;
+
+namespace {
+
+ImU32 ToU32(Color c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                                 std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
+}
+
+ImVec2 Corner(const Rect& r) {
+    return {r.x, r.y};
+}
+ImVec2 FarCorner(const Rect& r) {
+    return {r.x + r.width, r.y + r.height};
+}
+
+void Text(ImDrawList* list, ImFont* font, const Rect& r, float size, Color color, engine::TextAnchor anchor,
+          const std::string& text) {
+    if (!font) font = ImGui::GetFont();
+    const float wrap = r.width > 0 ? r.width : 0;
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str(), text.c_str() + text.size());
+    const int column = static_cast<int>(anchor) % 3;
+    const int row = static_cast<int>(anchor) / 3;
+    const float x = r.x + (r.width - extent.x) * 0.5f * static_cast<float>(column);
+    const float y = r.y + (r.height - extent.y) * 0.5f * static_cast<float>(row);
+    list->AddText(font, size, ImVec2(std::floor(x), std::floor(y)), ToU32(color), text.c_str(),
+                  text.c_str() + text.size(), wrap);
+}
+
+void Image(ImDrawList* list, const UiItem& item, Color color) {
+    Rect r = item.rect;
+    r.width *= std::clamp(item.fill, 0.0f, 1.0f);
+    if (r.width <= 0 || r.height <= 0) return;
+    if (std::fabs(item.rotation) < 0.01f) {
+        list->AddRectFilled(Corner(r), FarCorner(r), ToU32(color));
+        return;
+    }
+    const float a = item.rotation * engine::Deg2Rad;
+    const float c = std::cos(a), s = std::sin(a);
+    const ImVec2 centre{item.rect.x + item.rect.width * 0.5f, item.rect.y + item.rect.height * 0.5f};
+    auto turn = [&](float x, float y) {
+        const float dx = x - centre.x, dy = y - centre.y;
+        return ImVec2(centre.x + dx * c - dy * s, centre.y + dx * s + dy * c);
+    };
+    list->AddQuadFilled(turn(r.x, r.y), turn(r.x + r.width, r.y), turn(r.x + r.width, r.y + r.height),
+                        turn(r.x, r.y + r.height), ToU32(color));
+}
+
+} // namespace
+
+void InterfacePainter::PaintInterface(float width, float height, const engine::GameObject* pressed) {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    WalkInterface(height, items_);
+    for (const UiItem& item : items_) {
+        switch (item.kind) {
+        case UiItemKind::Image: {
+            Color c = item.color;
+            if (pressed && item.object == pressed) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a};
+            Image(list, item, c);
+            break;
+        }
+        case UiItemKind::Text:
+            Text(list, font_, item.rect, static_cast<float>(item.fontSize), item.color, item.alignment,
+                 item.text);
+            break;
+        case UiItemKind::WorldText: {
+            const Rect r{item.rect.x - 200, item.rect.y - 50, 400, 100};
+            Text(list, font_, r, static_cast<float>(item.fontSize), item.color, item.alignment, item.text);
+            break;
+        }
+        case UiItemKind::Slider: {
+            const Rect& r = item.rect;
+            const float mid = r.y + r.height * 0.5f;
+            const float knob = std::max(4.0f, r.height * 0.4f);
+            const Color track{0.3f, 0.3f, 0.3f, 0.8f * item.color.a};
+            list->AddRectFilled({r.x, mid - 3}, {r.x + r.width, mid + 3}, ToU32(track), 3);
+            list->AddCircleFilled({r.x + r.width * std::clamp(item.value, 0.0f, 1.0f), mid}, knob,
+                                  ToU32(item.color));
+            break;
+        }
+        }
+    }
+
+    // The GUI pass: rects are already top-down pixels.
+    for (const engine::GuiCommand& c : engine::Gui::DrawList()) {
+        const float size = static_cast<float>(c.fontSize > 0 ? c.fontSize : 14);
+        switch (c.kind) {
+        case engine::GuiCommandKind::Label:
+            Text(list, font_, c.rect, size, c.color, engine::TextAnchor::UpperLeft, c.text);
+            break;
+        case engine::GuiCommandKind::Button:
+            list->AddRectFilled(Corner(c.rect), FarCorner(c.rect),
+                                ToU32({0.2f, 0.2f, 0.2f, 0.85f * c.color.a}), 3);
+            list->AddRect(Corner(c.rect), FarCorner(c.rect), ToU32({0.8f, 0.8f, 0.8f, c.color.a}), 3);
+            Text(list, font_, c.rect, size, c.color, engine::TextAnchor::MiddleCenter, c.text);
+            break;
+        case engine::GuiCommandKind::Texture: {
+            Color tint = c.color;
+            if (const engine::Texture* t = c.texture.Get())
+                tint = {tint.r * t->color.r, tint.g * t->color.g, tint.b * t->color.b, tint.a * t->color.a};
+            list->AddRectFilled(Corner(c.drawRect), FarCorner(c.drawRect), ToU32(tint));
+            break;
+        }
+        }
+    }
+    (void)width;
+}
+
+void InterfacePainter::PaintPlacedAds(float width, float height) {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    for (const services::PlacedAd& ad : services::Services::DisplayAds().PlacedAds()) {
+        if (!ad.visible || ad.state != services::AdLoadState::Loaded) continue;
+        const Rect r = AdRect(ad, {width, height});
+        list->AddRectFilled(Corner(r), FarCorner(r), ToU32({0.95f, 0.95f, 0.85f, 1}));
+        list->AddRect(Corner(r), FarCorner(r), ToU32({0.4f, 0.4f, 0.3f, 1}));
+        Text(list, font_, r, 14, {0.2f, 0.2f, 0.2f, 1}, engine::TextAnchor::MiddleCenter, "Ad: " + ad.name);
+    }
+}
+
+void InterfacePainter::PaintControls(const OnScreenLayout& layout, const TouchConfig& config,
+                                     const DeviceSnapshot& s) {
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const Color ring{1, 1, 1, 0.35f};
+    if (config.HasOnScreenStick()) {
+        const ImVec2 c{layout.stickCentre.x, layout.stickCentre.y};
+        list->AddCircleFilled(c, layout.stickRadius, ToU32({0, 0, 0, 0.2f}), 48);
+        list->AddCircle(c, layout.stickRadius, ToU32(ring), 48, 2);
+        const ImVec2 knob{c.x + s.touchStick.x * layout.stickRadius,
+                          c.y - s.touchStick.y * layout.stickRadius};
+        list->AddCircleFilled(knob, layout.stickRadius * 0.4f, ToU32({1, 1, 1, 0.55f}), 32);
+    }
+    for (std::size_t i = 0; i < layout.buttons.size() && i < config.onScreenButtons.size(); ++i) {
+        const Rect& r = layout.buttons[i];
+        const bool held = i < s.touchButtons.size() && s.touchButtons[i];
+        const ImVec2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        list->AddCircleFilled(c, r.width * 0.5f, ToU32(held ? Color{1, 1, 1, 0.5f} : Color{0, 0, 0, 0.25f}),
+                              40);
+        list->AddCircle(c, r.width * 0.5f, ToU32(ring), 40, 2);
+        Text(list, font_, r, std::max(12.0f, r.height * 0.22f), {1, 1, 1, 0.9f},
+             engine::TextAnchor::MiddleCenter, config.onScreenButtons[i].label);
+    }
+}
+
+bool InterfacePainter::PaintOverlay(float width, float height) {
+    const services::AdOverlay* ad = services::Services::DisplayAds().CurrentOverlay();
+    const bool display = ad != nullptr;
+    if (!ad) ad = services::Services::VideoAds().CurrentOverlay();
+    if (!ad) return false;
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({width, height});
+    ImGui::SetNextWindowBgAlpha(0.92f);
+    bool closed = false;
+    ImGui::Begin("##ad", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s  %s", ad->kind == services::AdKind::Video ? "Video ad" : "Ad",
+                  ad->unitId.c_str());
+    ImGui::SetCursorPos({width * 0.5f - 120, height * 0.4f});
+    ImGui::TextUnformatted(line);
+    if (ad->length > 0) {
+        std::snprintf(line, sizeof line, "%.0f / %.0f s", ad->elapsed, ad->length);
+        ImGui::SetCursorPos({width * 0.5f - 120, height * 0.4f + 30});
+        ImGui::TextUnformatted(line);
+    }
+    ImGui::SetCursorPos({width - 140, 20});
+    closed = ImGui::Button("Close", {120, 44});
+    ImGui::End();
+    if (closed) {
+        if (display)
+            services::Services::DisplayAds().CloseOverlay();
+        else
+            services::Services::VideoAds().CloseOverlay();
+    }
+    return true;
+}
+
+} // namespace frontend

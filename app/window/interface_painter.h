@@ -1,0 +1,36 @@
+#pragma once
+// Paints the interface with ImGui's draw lists: the interface components (from the walk), the
+// immediate-mode GUI pass, placed ads, the on-screen touch controls and the full-screen ad overlay.
+
+#include <vector>
+
+#include "app/window/interface_walk.h"
+#include "app/window/on_screen_controls.h"
+#include "app/window/touch_config.h"
+
+struct ImFont;
+
+namespace frontend {
+
+class InterfacePainter {
+public:
+    /// The font texts are drawn with (ImGui's default when null).
+    void SetFont(ImFont* font) { font_ = font; }
+
+    /// The interface components and the GUI pass of the current engine, in the background draw list.
+    /// pressed is the object the pointer holds down (drawn darker), or null.
+    void PaintInterface(float width, float height, const engine::GameObject* pressed);
+    /// Banners and native ads that are loaded and visible.
+    void PaintPlacedAds(float width, float height);
+    /// The on-screen controls, in the foreground draw list.
+    void PaintControls(const OnScreenLayout& layout, const TouchConfig& config,
+                       const DeviceSnapshot& snapshot);
+    /// The interstitial or video overlay as a modal ImGui window, closed by its button; true while one shows.
+    bool PaintOverlay(float width, float height);
+
+private:
+    ImFont* font_ = nullptr;
+    std::vector<UiItem> items_;
+};
+
+} // namespace frontend

@@ -1,0 +1,341 @@
+// fps-window: the game in a GLFW window with OpenGL 3.3 core and Dear ImGui.
+//
+//   input    GLFW's devices -> one DeviceSnapshot per frame (input_mapping.h) -> the engine's device and
+//            the touch-controls names; the on-screen controls take mouse presses that land on them
+//   frame    the engine steps with the real frame time (clamped) or --frame-time, vsync on
+//   drawing  the world (gl_renderer.h), then the interface, GUI pass, ads and controls (interface_painter.h)
+//   capture  --screenshot PATH --frames N writes frame N and exits
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/window/gl_renderer.h"
+#include "app/window/interface_painter.h"
+#include "app/window/on_screen_controls.h"
+#include "app/window/screenshot.h"
+#include "app/window/session.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/platform_services/application.h"
+#include "platform/engine/platform_services/screen.h"
+#include "platform/engine/ui/selectables.h"
+
+namespace {
+
+using engine::Log;
+
+struct Options {
+    frontend::SessionOptions session;
+    std::string screenshot;
+    int frames = 0;
+    double frameTime = 0;
+    std::string size = "1280x720";
+    std::string touchControls = "auto";
+    std::vector<std::string> clicks;
+    bool autopilot = false;
+};
+
+/// A scripted press for tests: pixels from the top left, held for two frames from the given one, released
+/// in the third.
+struct Click {
+    float x = 0, y = 0;
+    int frame = 0;
+};
+
+std::optional<Click> ParseClick(const std::string& text) {
+    Click c;
+    if (std::sscanf(text.c_str(), "%f,%f,%d", &c.x, &c.y, &c.frame) != 3 || c.frame < 0) return std::nullopt;
+    return c;
+}
+
+struct WindowState {
+    double scroll = 0;
+};
+
+void OnScroll(GLFWwindow* window, double, double dy) {
+    static_cast<WindowState*>(glfwGetWindowUserPointer(window))->scroll += dy;
+}
+
+// The nearest object at or above the hit that carries a button: the one drawn pressed.
+const engine::GameObject* PressedButton(engine::GameObject* hit) {
+    for (engine::Transform* t = hit ? &hit->transform : nullptr; t; t = t->Parent())
+        if (t->gameObject.TryGetComponent<engine::Button>()) return &t->gameObject;
+    return nullptr;
+}
+
+class Frontend {
+public:
+    int Run(const Options& options);
+
+private:
+    void ReadDevices(int frame, bool captureToggle);
+
+    GLFWwindow* window_ = nullptr;
+    WindowState state_;
+    frontend::Session session_;
+    frontend::OnScreenPointer touchPointer_;
+    frontend::OnScreenLayout layout_;
+    std::vector<Click> clicks_;
+    bool showControls_ = false;
+    bool captured_ = false;
+    bool overlay_ = false;
+    bool leftWasHeld_ = false;
+    bool fireFromLeft_ = false;
+    bool tabWasHeld_ = false;
+    bool middleWasHeld_ = false;
+    double lastX_ = 0, lastY_ = 0;
+    const engine::GameObject* pressed_ = nullptr;
+};
+
+void Frontend::ReadDevices(int frame, bool) {
+    frontend::DeviceSnapshot& s = session_.Snapshot();
+    int width = 0, height = 0;
+    glfwGetWindowSize(window_, &width, &height);
+
+    s.keys.reset();
+    for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key) {
+        const engine::KeyCode code = frontend::KeyFromGlfw(key);
+        if (code != engine::KeyCode::None && glfwGetKey(window_, key) == GLFW_PRESS)
+            s.keys.set(static_cast<std::size_t>(code));
+    }
+
+    // Mouse look holds the cursor: Tab or the middle button toggle it; Escape and P (the back key and
+    // pause, which the game reads as well) let it go, so menus and panels get a pointer.
+    const bool tab = glfwGetKey(window_, GLFW_KEY_TAB) == GLFW_PRESS;
+    const bool middle = glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_MIDDLE) == GLFW_PRESS;
+    bool capture = captured_;
+    if ((tab && !tabWasHeld_) || (middle && !middleWasHeld_)) capture = !capture;
+    if (glfwGetKey(window_, GLFW_KEY_ESCAPE) == GLFW_PRESS || glfwGetKey(window_, GLFW_KEY_P) == GLFW_PRESS ||
+        !glfwGetWindowAttrib(window_, GLFW_FOCUSED) || overlay_)
+        capture = false;
+    tabWasHeld_ = tab;
+    middleWasHeld_ = middle;
+    double x = 0, y = 0;
+    if (capture != captured_) {
+        glfwSetInputMode(window_, GLFW_CURSOR, capture ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);
+        captured_ = capture;
+        glfwGetCursorPos(window_, &lastX_, &lastY_);
+    }
+    glfwGetCursorPos(window_, &x, &y);
+    s.mouseAxes = {};
+    if (captured_) {
+        s.mouseAxes[frontend::kMouseX] = static_cast<float>(x - lastX_);
+        s.mouseAxes[frontend::kMouseY] = static_cast<float>(lastY_ - y);
+    }
+    lastX_ = x;
+    lastY_ = y;
+    s.mouseAxes[frontend::kMouseWheel] = static_cast<float>(state_.scroll);
+    state_.scroll = 0;
+
+    bool left = glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
+    const bool right = glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_RIGHT) == GLFW_PRESS;
+    // A scripted click holds the pointer there through its release frame, so the release lands on it.
+    for (const Click& c : clicks_)
+        if (frame >= c.frame && frame < c.frame + 3) {
+            x = c.x;
+            y = c.y;
+            left = frame < c.frame + 2;
+        }
+
+    const engine::Vector2 pointer{static_cast<float>(x), static_cast<float>(height) - static_cast<float>(y)};
+    engine::GameObject* hit = captured_ ? nullptr : engine::UiSystem::HitTest(pointer);
+    bool took = false;
+    if (showControls_) {
+        layout_ = frontend::LayoutControls({static_cast<float>(width), static_cast<float>(height)},
+                                           static_cast<int>(session_.Config().onScreenButtons.size()));
+        took = touchPointer_.Update(layout_, {static_cast<float>(x), static_cast<float>(y)},
+                                    left && !captured_ && !overlay_, hit != nullptr, s);
+    } else {
+        std::fill(s.touchButtons.begin(), s.touchButtons.end(), false);
+        s.touchStick = {0, 0};
+        s.touchLook = {0, 0};
+    }
+
+    // Fire from the left button: always while looking; otherwise only for presses the interface and the
+    // on-screen controls did not take, so clicking a button never shoots.
+    if (left && !leftWasHeld_) {
+        fireFromLeft_ = captured_ || (!hit && !took);
+        pressed_ = took ? nullptr : PressedButton(hit);
+    }
+    if (!left) pressed_ = nullptr;
+    leftWasHeld_ = left;
+
+    const bool pointerFree = !captured_ && !overlay_ && !took;
+    s.pointer = pointer;
+    s.pointerButtons = {left && pointerFree, right && pointerFree, middle && pointerFree};
+    s.mouseButtons = {left && fireFromLeft_ && !overlay_, right && !overlay_, false};
+
+    s.padAxes = {};
+    s.padButtons = {};
+    for (int jid = GLFW_JOYSTICK_1; jid <= GLFW_JOYSTICK_LAST; ++jid) {
+        GLFWgamepadstate pad;
+        if (glfwJoystickIsGamepad(jid) && glfwGetGamepadState(jid, &pad)) {
+            frontend::SetPadFromGlfw(pad.axes, pad.buttons, s);
+            break;
+        }
+    }
+}
+
+int Frontend::Run(const Options& options) {
+    int width = 1280, height = 720;
+    if (std::sscanf(options.size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+        Log::Error(fmt::format("fps-window: --size takes WIDTHxHEIGHT, not \"{}\"", options.size));
+        return 2;
+    }
+    for (const std::string& text : options.clicks) {
+        auto c = ParseClick(text);
+        if (!c) {
+            Log::Error(fmt::format("fps-window: --click takes X,Y,FRAME, not \"{}\"", text));
+            return 2;
+        }
+        clicks_.push_back(*c);
+    }
+
+    if (!glfwInit()) {
+        Log::Error("fps-window: no display (GLFW cannot start); under CI run it with xvfb-run");
+        return 3;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    window_ = glfwCreateWindow(width, height, "fps", nullptr, nullptr);
+    if (!window_) {
+        Log::Error("fps-window: cannot open an OpenGL 3.3 core window");
+        glfwTerminate();
+        return 3;
+    }
+    glfwMakeContextCurrent(window_);
+    glfwSwapInterval(1);
+    glfwSetWindowUserPointer(window_, &state_);
+    glfwSetScrollCallback(window_, OnScroll); // before ImGui's, which chains to it
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    ImFont* font = nullptr;
+    const char* fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (std::filesystem::exists(fontFile)) font = io.Fonts->AddFontFromFileTTF(fontFile, 48.0f);
+    ImGui::StyleColorsDark();
+    ImGui_ImplGlfw_InitForOpenGL(window_, true);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+
+    int status = 0;
+    {
+        frontend::GlRenderer renderer;
+        frontend::InterfacePainter painter;
+        painter.SetFont(font);
+        engine::Screen::SetSize(width, height);
+        if (!renderer.Init() || !session_.Start(options.session)) {
+            status = 2;
+        } else {
+            const bool forced = options.touchControls == "on";
+            const bool never = options.touchControls == "off";
+            double last = glfwGetTime();
+            for (int frame = 1; !glfwWindowShouldClose(window_); ++frame) {
+                glfwPollEvents();
+                glfwGetWindowSize(window_, &width, &height);
+                engine::Screen::SetSize(width, height);
+                // On a phone the controls show in play; the menu (build index 0) has its own buttons.
+                showControls_ = forced || (!never && session_.SceneIndex() > 0);
+                if (glfwGetKey(window_, GLFW_KEY_F1) == GLFW_PRESS) showControls_ = false;
+                ReadDevices(frame, false);
+
+                const double now = glfwGetTime();
+                const double real = std::clamp(now - last, 0.0, 0.1);
+                last = now;
+                session_.Step(options.frameTime > 0 ? options.frameTime : real);
+                if (engine::Application::QuitRequested()) break;
+
+                int fbWidth = 0, fbHeight = 0;
+                glfwGetFramebufferSize(window_, &fbWidth, &fbHeight);
+                renderer.Draw(fbWidth, fbHeight);
+
+                ImGui_ImplOpenGL3_NewFrame();
+                ImGui_ImplGlfw_NewFrame();
+                ImGui::NewFrame();
+                const float w = static_cast<float>(width), h = static_cast<float>(height);
+                painter.PaintInterface(w, h, pressed_);
+                painter.PaintPlacedAds(w, h);
+                if (showControls_) painter.PaintControls(layout_, session_.Config(), session_.Snapshot());
+                overlay_ = painter.PaintOverlay(w, h);
+                ImGui::Render();
+                ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+                if (!options.screenshot.empty() && frame >= options.frames) {
+                    if (!frontend::WriteScreenshot(options.screenshot, fbWidth, fbHeight)) status = 1;
+                    break;
+                }
+                if (options.screenshot.empty() && options.frames > 0 && frame >= options.frames) break;
+                glfwSwapBuffers(window_);
+            }
+        }
+    }
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window_);
+    glfwTerminate();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"fps-window: the game in a window"};
+    Options o;
+    std::string content = "content";
+    std::string touchConfig;
+    std::optional<std::uint64_t> seed;
+    app.add_option("--content", content, "the content folder")->capture_default_str();
+    app.add_option("--touch-config", touchConfig,
+                   "the touch-controls configuration (default CONTENT/input/touch_controls.json)");
+    app.add_option("--data-dir", o.session.dataDir, "folder for the game's files");
+    app.add_flag("--fresh", o.session.fresh, "play with a new temporary data folder (a first run)");
+    app.add_option("--seed", seed, "seed of the game's random numbers");
+    app.add_option("--level", o.session.level, "start this level (1-based) instead of the menu")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--autopilot", o.autopilot, "let the autopilot play");
+    app.add_flag("--demo-ads", o.session.demoAds, "the local ad clients fill requests (ads show)");
+    app.add_option("--screenshot", o.screenshot, "write frame N (--frames) to this PNG and exit");
+    app.add_option("--frames", o.frames, "frames to run (with --screenshot: the frame written, default 30)");
+    app.add_option("--frame-time", o.frameTime, "seconds per frame instead of the real frame time");
+    app.add_option("--size", o.size, "window size WIDTHxHEIGHT")->capture_default_str();
+    app.add_option("--touch-controls", o.touchControls, "on-screen controls: auto (in play), on, off")
+        ->check(CLI::IsMember({"auto", "on", "off"}))
+        ->capture_default_str();
+    app.add_option("--click", o.clicks, "press the pointer at X,Y (pixels from the top left) in frame FRAME");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    if (o.autopilot) {
+        // Hook: the autopilot becomes an input source of the session once the runner offers it as a library.
+        Log::Error("fps-window: --autopilot is not available yet (the runner does not offer its autopilot)");
+        return 2;
+    }
+    if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
+    o.session.contentDir = content;
+    o.session.touchConfig = touchConfig;
+    o.session.seed = seed;
+    // Until the game's scenes are listed, the window shows its own demo scene.
+    o.session.fallbackContentDir = FPS_WINDOW_DEMO_DIR;
+    Frontend frontend;
+    return frontend.Run(o);
+}

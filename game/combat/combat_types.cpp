@@ -1,0 +1,11 @@
+#include "game/combat/combat_types.h"
+
+#include "game/combat/death_sound_relay.h"
+#include "game/combat/health_bar.h"
+#include "platform/engine/core/game_object.h"
+
+void RegisterCombatTypes() {
+    auto& registry = engine::TypeRegistry::Get();
+    registry.Register<HealthBar, Kv::Kv_Behaviour>("HealthBar");
+    registry.Register<DeathSoundRelay, Kv::Kv_Behaviour>("DeathSoundRelay");
+}

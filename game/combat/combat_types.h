@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the combat components (HealthBar, DeathSoundRelay) with reflection; safe to call more than once.
+void RegisterCombatTypes();

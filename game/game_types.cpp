@@ -1,0 +1,28 @@
+#include "game/game_types.h"
+
+#include "game/combat/combat_types.h"
+#include "game/flow/flow_types.h"
+#include "game/framework/framework_types.h"
+#include "game/menu/menu_types.h"
+#include "game/player/player_types.h"
+#include "game/services/services_types.h"
+#include "platform/engine/engine_types.h"
+#include "platform/kits/fps/fps_kit_types.h"
+#include "platform/kits/fps/input_record.h"
+#include "platform/kits/tween/tween_types.h"
+#include "platform/kits/typewriter/typewriter_types.h"
+
+void RegisterGameTypes() {
+    engine::RegisterEngineTypes();
+    engine::RegisterTweenTypes();
+    engine::RegisterTypewriterTypes();
+    kits::fps::RegisterInputRecordTypes();
+    kits::fps::RegisterFpsKitTypes();
+    // Lower subsystems first: a type's fields may name the types below it.
+    Kv::RegisterFrameworkTypes();
+    RegisterGameServicesTypes();
+    RegisterPlayerTypes();
+    RegisterCombatTypes();
+    RegisterFlowTypes();
+    RegisterMenuTypes();
+}

@@ -1,0 +1,87 @@
+// The gameplay scene as designed: every level index plays its own root alone, under the right sky, with a
+// tally that completes the mission; the results pay each level's bonus.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/flow/level_manager.h"
+#include "platform/engine/render/lighting.h"
+#include "tests/app/runner/runner_world.h"
+
+namespace runner_test {
+namespace {
+
+/// The gameplay scene loaded straight for a level index, as the menu's play button leaves it.
+class LevelLook : public RunnerWorld {
+public:
+    explicit LevelLook(int levelIndex) {
+        engine::Settings::SetInt("LevelSelected", levelIndex);
+        EXPECT_TRUE(run.Session().LoadSceneNow(1));
+        Frames(1);
+    }
+    LevelManager& Levels() { return *Engine().FindObjectOfType<LevelManager>(); }
+    /// The names of the active level roots.
+    std::string ActiveLevels() {
+        std::string out;
+        for (const auto& root : Levels().LevelsObject)
+            if (root->ActiveSelf()) out += (out.empty() ? "" : " ") + root->Name();
+        return out;
+    }
+};
+
+TEST(GameplayScene, EveryLevelIndexPlaysItsOwnRootAloneUnderItsSky) {
+    const char* roots[] = {"Level1", "Level2", "Level3", "Level4",  "Level5",  "Level6",
+                           "Level7", "Level8", "Level9", "Level10", "Survival"};
+    for (int index = 0; index <= 10; ++index) {
+        SCOPED_TRACE("level index " + std::to_string(index));
+        LevelLook w(index);
+        EXPECT_EQ(w.ActiveLevels(), roots[index]);
+        bool night = index == 3;
+        EXPECT_EQ(w.Shown("Sky/NightLight"), night);
+        EXPECT_EQ(w.Shown("Sky/DayLight"), !night);
+        EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6) << "only level index 6 shows the tank interface";
+        EnemyCountManager* tally = w.Tally();
+        ASSERT_NE(tally, nullptr);
+        EXPECT_TRUE(tally->transform.IsChildOf(w.Levels().LevelsObject[index]->transform)) << "its own tally";
+        EXPECT_GE(tally->TotalEnemyToKill, 1);
+        EXPECT_GE(tally->SingleEnemyDieEvent.Length(), tally->TotalEnemyToKill);
+        EXPECT_NE(w.Player(), nullptr) << "the player on foot";
+        EXPECT_EQ(w.capture.Errors(), 0);
+    }
+}
+
+TEST(GameplayScene, EveryLevelsTallyCompletesTheMissionAndPaysItsBonus) {
+    for (int index = 0; index <= 10; ++index) {
+        SCOPED_TRACE("level index " + std::to_string(index));
+        LevelLook w(index);
+        w.MakePlayerTough();
+        EnemyCountManager& tally = *w.Tally();
+        int enemies = tally.TotalEnemyToKill;
+        bool oneAfterAnother = index == 2;
+        // Deaths one by one, each through the enemy's own on-die event; in the one-after-another mode
+        // each next enemy comes in 2 s after a death.
+        for (int death = 0; death < enemies; ++death) {
+            EXPECT_TRUE(tally.AllEnemy[death]->ActiveInHierarchy()) << "enemy " << death << " is in play";
+            w.Kill(death);
+            w.Frames(150);
+        }
+        if (oneAfterAnother) {
+            EXPECT_FALSE(w.Shown("Canvas/CompletePanel"))
+                << "the completion comes 2 s after the last death's 2 s";
+            w.Frames(150);
+        }
+        EXPECT_TRUE(w.Shown("Canvas/CompletePanel"));
+        EXPECT_EQ(w.TimeScale(), 0.0f);
+        EXPECT_TRUE(w.Has(std::to_string(index + 2) + "Unlocked"));
+        StatsManager& stats = *StatsManager::Instance();
+        int bonus = stats.LevelBonus[index == 10 ? 2 : index];
+        int counted = oneAfterAnother ? enemies - 1 : enemies; // the sequence counts brought-in enemies
+        EXPECT_EQ(tally.CurrentlyKilled, counted);
+        EXPECT_EQ(w.Int("Coins"), bonus + 25 * counted);
+        EXPECT_EQ(w.Obj("Canvas/Results/Score/Value")->TryGetComponent<engine::Text>()->text,
+                  std::to_string(bonus + 25 * counted));
+    }
+}
+
+} // namespace
+} // namespace runner_test

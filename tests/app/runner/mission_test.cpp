@@ -1,0 +1,213 @@
+// Whole missions through the runner's machinery: the autopilot opens the level from the menu and fights
+// it out with the first-person kit's player, the mission is won or lost, the results pay, and the next
+// button brings the menu back with the next level open.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "platform/engine/audio/audio.h"
+#include "tests/app/runner/runner_world.h"
+
+namespace runner_test {
+namespace {
+
+bool LevelStarted(RunnerWorld& w) {
+    return w.InMission() && w.Tally() && w.Player();
+}
+
+/// What the results showed, read when the end panel appeared (the scene goes with the next button).
+struct Results {
+    int killed = 0;
+    int headShots = 0;
+    int bonus = 0;
+};
+
+Results ReadResults(RunnerWorld& w, int levelIndex) {
+    StatsManager& stats = *StatsManager::Instance();
+    return {w.Tally()->CurrentlyKilled, stats.TotalHeadShots, stats.LevelBonus[levelIndex]};
+}
+
+TEST(Mission, FreshInstallLevelOneFoughtToCompletionPaysUnlocksAndNextOpensTheMenuOnLevelTwo) {
+    RunnerWorld w;
+    ASSERT_TRUE(w.Until([&] { return LevelStarted(w); })) << "the autopilot did not start a mission";
+    EXPECT_EQ(w.Int("LevelSelected", -1), 0) << "a fresh menu marks level 1";
+    int enemies = w.Tally()->TotalEnemyToKill;
+    ASSERT_TRUE(w.Until([&] { return w.Shown("Canvas/CompletePanel"); })) << "the mission was not won";
+    Results results = ReadResults(w, 0);
+    EXPECT_EQ(results.killed, enemies);
+    EXPECT_EQ(w.TimeScale(), 0.0f);
+    EXPECT_TRUE(w.Has("2Unlocked"));
+    EXPECT_EQ(w.Int("Coins"), results.bonus + 25 * results.killed + 50 * results.headShots);
+    EXPECT_EQ(w.Int("TotalEnemiesKilled"), results.killed);
+    EXPECT_EQ(w.Obj("Canvas/Results/Score/Value")->TryGetComponent<engine::Text>()->text,
+              std::to_string(w.Int("Coins")));
+    int deathSounds = 0;
+    for (const auto& play : engine::AudioLog::Records())
+        deathSounds += play.objectName == "DieSound" && play.clip.rfind("Die", 0) == 0;
+    EXPECT_EQ(deathSounds, enemies) << "each death sounds on the flow's death-sound source";
+
+    // The autopilot presses next: the menu opens on panel 1, level 2 open and marked, survival still locked.
+    ASSERT_TRUE(w.Until([&] { return w.Scene() == 0 && w.Shown("Canvas/ModePanel"); }));
+    MenuManager& menu = *w.Engine().FindObjectOfType<MenuManager>();
+    engine::GameObject& level2 = *w.Obj("Canvas/LevelPanel/2");
+    EXPECT_TRUE(level2.TryGetComponent<engine::Button>()->interactable);
+    EXPECT_TRUE(level2.transform.GetChild(2).gameObject.ActiveSelf()) << "level 2 carries the marker";
+    EXPECT_FALSE(menu.Servival->interactable);
+    EXPECT_EQ(w.Int("LevelSelected"), 1);
+
+    runner::PlayResult result = w.Finish();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.outcome, "completed");
+    EXPECT_EQ(result.level, 1);
+    EXPECT_EQ(result.kills, enemies);
+    EXPECT_EQ(result.coinsAfter, w.Int("Coins"));
+    // The summary line exactly: game time with two decimals, real time with three.
+    std::string expected = "summary: completed level 1 kills " + std::to_string(enemies) + " coins 0->" +
+                           std::to_string(w.Int("Coins")) + " frames " + std::to_string(result.frames) +
+                           R"( game_s \d+\.\d\d real_s \d+\.\d{3})";
+    EXPECT_TRUE(std::regex_match(result.summary, std::regex(expected))) << result.summary;
+    const auto& lines = w.run.GetTimeline().Lines();
+    auto has = [&](const std::string& text) {
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    for (const char* expected : {"scene menu loaded", "level 1 started", "kill 1/4", "kill 4/4",
+                                 "mission complete (level 1)", "Score: ", "coins 0 -> "})
+        EXPECT_TRUE(has(expected)) << expected;
+    EXPECT_EQ(w.capture.Errors(), 0);
+}
+
+TEST(Mission, ThePlayerHoldingStillLosesTheMissionPaysItsScoreAndTheWorldRunsOn) {
+    runner::PilotOptions pilot;
+    pilot.holdStill = true;
+    RunnerWorld w(Options(pilot));
+    ASSERT_TRUE(w.Until([&] { return LevelStarted(w); }));
+    ASSERT_TRUE(w.Until([&] { return w.Shown("Canvas/FailedPanel"); }));
+    EXPECT_TRUE(w.Player()->dead);
+    Results results = ReadResults(w, 0);
+    EXPECT_EQ(results.killed, 0);
+    EXPECT_EQ(w.Int("Coins"), results.bonus) << "a lost mission pays its score too";
+    EXPECT_EQ(w.Int("TotalEnemiesKilled"), 0);
+    EXPECT_FALSE(w.Has("2Unlocked"));
+    EXPECT_TRUE(w.Shown("Canvas/Results"));
+    EXPECT_EQ(w.TimeScale(), 1.0f) << "the failed panel leaves the world running";
+    double failedAt = w.GameTime();
+    w.Frames(60);
+    EXPECT_NEAR(w.GameTime() - failedAt, 1.0, 1e-6);
+    EXPECT_TRUE(w.Shown("Canvas/FailedPanel"));
+    EXPECT_EQ(w.Int("Coins"), results.bonus) << "paid once";
+
+    runner::PlayResult result = w.Finish();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.outcome, "failed");
+    EXPECT_EQ(w.Scene(), 0) << "the autopilot went back to the menu";
+    const runner::MissionRecord& mission = w.run.GetTimeline().Missions().front();
+    EXPECT_GE(mission.damageTaken, 100.0f);
+    int hits = 0;
+    bool down = false;
+    for (const std::string& line : w.run.GetTimeline().Lines()) {
+        hits += line.find("hit: -") != std::string::npos;
+        down = down || line.find("the player is down") != std::string::npos;
+    }
+    EXPECT_GE(hits, 2) << "each hit the player took is on the timeline";
+    EXPECT_TRUE(down);
+}
+
+TEST(Mission, TheTimedLevelFailsWhenItsTimerRunsOut) {
+    runner::PilotOptions pilot;
+    pilot.level = 2;
+    pilot.holdStill = true;
+    RunnerWorld w(Options(pilot));
+    engine::Settings::SetString("2Unlocked", "Done");
+    ASSERT_TRUE(w.run.Session().LoadSceneNow(0)); // the menu as it opens with level 2 open
+    ASSERT_TRUE(w.Until([&] { return LevelStarted(w); }));
+    w.MakePlayerTough(); // only the clock can end this one
+    double start = w.GameTime();
+    ASSERT_TRUE(w.Until([&] { return w.Shown("Canvas/HUD/Time"); }));
+    EXPECT_EQ(w.Obj("Canvas/HUD/Time")->TryGetComponent<engine::Text>()->text, "02:29");
+    ASSERT_TRUE(w.Until([&] { return w.Shown("Canvas/FailedPanel"); }));
+    EXPECT_NEAR(w.GameTime() - start, 149, 0.05) << "LevelTime 150: the failure one second after 00:01";
+    EXPECT_EQ(w.Obj("Canvas/HUD/Time")->TryGetComponent<engine::Text>()->text, "");
+    EXPECT_EQ(w.Int("Coins"), StatsManager::Instance()->LevelBonus[1]);
+    EXPECT_FALSE(w.Has("3Unlocked"));
+}
+
+TEST(Mission, PauseDuringTheDelayedCompletionHoldsItUntilResume) {
+    RunnerWorld w;
+    ASSERT_TRUE(w.Until([&] { return LevelStarted(w); }));
+    EnemyCountManager& tally = *w.Tally();
+    ASSERT_TRUE(w.Until([&] { return tally.CurrentlyKilled == tally.TotalEnemyToKill; }));
+    double completedAt = w.GameTime(); // the last kill called GameComplete in the frame just run
+    w.Frames(30);
+    ASSERT_EQ(runner::ClickPath("Canvas/HUD/Pause"), runner::ClickResult::Clicked);
+    w.Frames(1);
+    EXPECT_TRUE(w.Shown("Canvas/PausePanel"));
+    EXPECT_EQ(w.TimeScale(), 0.0f);
+    double pausedAt = w.GameTime();
+    w.Frames(600); // ten seconds of frames, no game time
+    EXPECT_EQ(w.GameTime(), pausedAt);
+    EXPECT_FALSE(w.Shown("Canvas/CompletePanel"));
+    ASSERT_EQ(runner::ClickPath("Canvas/PausePanel/Resume"), runner::ClickResult::Clicked);
+    EXPECT_FALSE(w.Shown("Canvas/PausePanel"));
+    for (int frame = 0; frame < 600 && !w.Shown("Canvas/CompletePanel"); ++frame)
+        w.Frames(1);
+    ASSERT_TRUE(w.Shown("Canvas/CompletePanel"));
+    // Two seconds of game time after the completion, the pause not counted (a slow-motion kill may have
+    // stretched them in real frames).
+    EXPECT_NEAR(w.GameTime() - completedAt, 2.0, 1.0 / 60 + 1e-6);
+}
+
+TEST(Mission, ThreeMissionsInARowOpenTheSurvivalMode) {
+    runner::PilotOptions pilot;
+    pilot.missions = 3;
+    RunnerWorld w(Options(pilot));
+    runner::PlayResult result = w.Finish();
+    ASSERT_EQ(result.status, 0) << result.summary;
+    const auto& missions = w.run.GetTimeline().Missions();
+    ASSERT_EQ(missions.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(missions[static_cast<std::size_t>(i)].level, i + 1);
+        EXPECT_EQ(missions[static_cast<std::size_t>(i)].outcome, runner::Outcome::Completed);
+    }
+    for (const char* flag : {"2Unlocked", "3Unlocked", "4Unlocked"})
+        EXPECT_TRUE(w.Has(flag)) << flag;
+    EXPECT_EQ(result.level, 3);
+    EXPECT_EQ(result.coinsAfter, missions.back().coinsAfter);
+    EXPECT_EQ(missions[1].coinsBefore, missions[0].coinsAfter) << "coins carry from mission to mission";
+    // Back in the menu: level 4 marked and the survival mode open.
+    ASSERT_EQ(w.Scene(), 0);
+    EXPECT_TRUE(w.Engine().FindObjectOfType<MenuManager>()->Servival->interactable);
+    EXPECT_TRUE(w.Obj("Canvas/LevelPanel/4")->transform.GetChild(2).gameObject.ActiveSelf());
+}
+
+TEST(Mission, ALockedLevelEndsTheRunWithStatusTwo) {
+    struct Case {
+        int level;
+        const char* error;
+    } cases[] = {{3, "level 3 is locked"}, {11, "level 11 (the survival mode) is locked"}};
+    for (const Case& c : cases) {
+        runner::PilotOptions pilot;
+        pilot.level = c.level;
+        RunnerWorld w(Options(pilot));
+        runner::PlayResult result = w.Finish();
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(w.run.GetPlayer().Error(), c.error);
+        EXPECT_EQ(result.level, c.level);
+        EXPECT_EQ(w.Scene(), 0) << "it never left the menu";
+    }
+}
+
+TEST(Mission, ARunThatNeverFinishesAMissionTimesOut) {
+    runner::PilotOptions pilot;
+    pilot.holdStill = true;
+    RunnerWorld w(Options(pilot, /*maxSeconds=*/10));
+    runner::PlayResult result = w.Finish();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.outcome, "timeout");
+    EXPECT_NEAR(result.gameSeconds, 10, 0.02);
+}
+
+} // namespace
+} // namespace runner_test

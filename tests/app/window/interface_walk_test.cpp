@@ -1,0 +1,159 @@
+#include "app/window/interface_walk.h"
+
+#include <gtest/gtest.h>
+
+#include "app/window/session.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/platform_services/screen.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/selectables.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Rect;
+using frontend::UiItem;
+using frontend::UiItemKind;
+
+class InterfaceWalkTest : public ::testing::Test {
+protected:
+    InterfaceWalkTest() {
+        frontend::RegisterWindowTypes();
+        engine::Screen::SetSize(800, 600);
+        engine.CreateScene("ui");
+    }
+    ~InterfaceWalkTest() override { engine::Screen::Reset(); }
+
+    GameObject& Canvas(const char* name, int order = 0) {
+        auto& g = engine.CreateObject(name);
+        g.AddComponent<engine::RectTransform>();
+        g.AddComponent<engine::Canvas>().sortingOrder = order;
+        return g;
+    }
+    // A rect of the given size with its bottom-left corner at (x, y) in the parent, y up.
+    GameObject& Element(const char* name, GameObject& parent, float x, float y, float w, float h) {
+        auto& g = engine.CreateObject(name);
+        g.transform.SetParent(&parent.transform, false);
+        auto& rt = g.AddComponent<engine::RectTransform>();
+        rt.anchorMin = rt.anchorMax = {0, 0};
+        rt.pivot = {0, 0};
+        rt.anchoredPosition = {x, y};
+        rt.sizeDelta = {w, h};
+        return g;
+    }
+    engine::Image& AddImage(GameObject& g, Color c) {
+        auto& image = g.AddComponent<engine::Image>();
+        image.color = c;
+        return image;
+    }
+    std::vector<UiItem> Walk() {
+        std::vector<UiItem> items;
+        frontend::WalkInterface(600, items);
+        return items;
+    }
+    engine::Engine engine;
+};
+
+TEST_F(InterfaceWalkTest, RectsTurnTopDownAndColoursMultiply) {
+    auto& canvas = Canvas("Canvas");
+    engine::Texture texture;
+    texture.color = {1, 0.5f, 1, 1};
+    engine::Sprite sprite;
+    sprite.texture = &texture;
+    sprite.color = {0.5f, 1, 1, 1};
+    auto& panel = Element("Panel", canvas, 10, 20, 100, 50);
+    AddImage(panel, {1, 1, 0.5f, 1}).sprite = &sprite;
+    auto& label = Element("Label", panel, 0, 0, 100, 50);
+    auto& text = label.AddComponent<engine::Text>();
+    text.text = "Hi";
+    text.fontSize = 20;
+    text.alignment = engine::TextAnchor::LowerRight;
+
+    const auto items = Walk();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].kind, UiItemKind::Image);
+    EXPECT_EQ(items[0].rect, (Rect{10, 530, 100, 50})); // 600 - (20 + 50)
+    EXPECT_EQ(items[0].color, Color(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(items[1].kind, UiItemKind::Text);
+    EXPECT_EQ(items[1].text, "Hi");
+    EXPECT_EQ(items[1].fontSize, 20);
+    EXPECT_EQ(items[1].alignment, engine::TextAnchor::LowerRight);
+}
+
+TEST_F(InterfaceWalkTest, OnlyWhatIsShownIsDrawn) {
+    auto& canvas = Canvas("Canvas");
+    AddImage(Element("Shown", canvas, 0, 0, 10, 10), Color::Red);
+    AddImage(Element("Inactive", canvas, 0, 0, 10, 10), Color::Red).gameObject.SetActive(false);
+    AddImage(Element("Disabled", canvas, 0, 0, 10, 10), Color::Red).SetEnabled(false);
+    auto& faded = Element("Faded", canvas, 0, 0, 10, 10);
+    faded.AddComponent<engine::CanvasGroup>().alpha = 0;
+    AddImage(Element("UnderFaded", faded, 0, 0, 10, 10), Color::Red);
+    auto& hiddenCanvas = Canvas("Hidden");
+    hiddenCanvas.GetComponent<engine::Canvas>()->SetEnabled(false);
+    AddImage(Element("UnderHiddenCanvas", hiddenCanvas, 0, 0, 10, 10), Color::Red);
+    auto& loose = engine.CreateObject("NoCanvas");
+    loose.AddComponent<engine::RectTransform>();
+    AddImage(loose, Color::Red);
+
+    const auto items = Walk();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].object->Name(), "Shown");
+}
+
+TEST_F(InterfaceWalkTest, GroupsFadeAndDisabledButtonsDim) {
+    auto& canvas = Canvas("Canvas");
+    auto& group = Element("Group", canvas, 0, 0, 100, 100);
+    auto& g = group.AddComponent<engine::CanvasGroup>();
+    g.alpha = 0.5f;
+    auto& buttonObject = Element("Button", group, 0, 0, 50, 20);
+    auto& image = AddImage(buttonObject, Color::White);
+    auto& button = buttonObject.AddComponent<engine::Button>();
+    button.targetGraphic = &image;
+
+    auto items = Walk();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(items[0].color.a, 0.5f);
+    EXPECT_FLOAT_EQ(items[0].color.r, 1.0f);
+
+    g.interactable = false; // the group blocks the button: it shows so
+    items = Walk();
+    EXPECT_FLOAT_EQ(items[0].color.r, frontend::kDisabledTint.r);
+    EXPECT_FLOAT_EQ(items[0].color.a, 0.5f * frontend::kDisabledTint.a);
+}
+
+TEST_F(InterfaceWalkTest, CanvasesDrawBySortingOrderKeepingHierarchyOrderWithin) {
+    auto& top = Canvas("Top", 5);
+    AddImage(Element("T1", top, 0, 0, 1, 1), Color::Red);
+    AddImage(Element("T2", top, 0, 0, 1, 1), Color::Red);
+    auto& bottom = Canvas("Bottom", -1);
+    AddImage(Element("B1", bottom, 0, 0, 1, 1), Color::Red);
+    auto& middle = Canvas("Middle", 0);
+    AddImage(Element("M1", middle, 0, 0, 1, 1), Color::Red);
+    AddImage(Element("M2", middle, 0, 0, 1, 1), Color::Red);
+
+    const auto items = Walk();
+    std::vector<std::string> names;
+    for (const auto& i : items)
+        names.push_back(i.object->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"B1", "M1", "M2", "T1", "T2"}));
+}
+
+TEST_F(InterfaceWalkTest, FillSlidersAndRotation) {
+    auto& canvas = Canvas("Canvas");
+    auto& bar = Element("Bar", canvas, 0, 0, 200, 10);
+    AddImage(bar, Color::Green).SetFillAmount(0.25f);
+    bar.GetComponent<engine::RectTransform>()->rotation = engine::Euler({0, 0, 90});
+    auto& slider = Element("Slider", canvas, 0, 0, 100, 10).AddComponent<engine::Slider>();
+    slider.SetValue(0.75f);
+
+    const auto items = Walk();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FLOAT_EQ(items[0].fill, 0.25f);
+    EXPECT_NEAR(items[0].rotation, -90.0f,
+                1e-3f); // counter-clockwise in y up is clockwise-negative on screen
+    EXPECT_EQ(items[1].kind, UiItemKind::Slider);
+    EXPECT_FLOAT_EQ(items[1].value, 0.75f);
+}
+
+} // namespace

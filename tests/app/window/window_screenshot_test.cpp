@@ -1,0 +1,249 @@
+// Runs fps-window under Xvfb and checks its pictures: not blank, and the interface's known colours where
+// the scene puts them. The pictures stay in <build>/artifacts/window/ for CI and reviews.
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/window/interface_walk.h"
+#include "app/window/session.h"
+#include "platform/engine/platform_services/screen.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        pixels_.reset(stbi_load(path.c_str(), &width_, &height_, &channels_, 3));
+    }
+    bool Loaded() const { return pixels_ != nullptr; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    /// x and y from the top left.
+    Rgb At(int x, int y) const {
+        const unsigned char* p = pixels_.get() + (static_cast<std::size_t>(y) * width_ + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+    /// Distinct colours on a coarse grid: a blank or single-colour frame has one or two.
+    std::size_t Colours() const {
+        std::set<int> seen;
+        for (int y = 0; y < height_; y += 8)
+            for (int x = 0; x < width_; x += 8) {
+                const Rgb c = At(x, y);
+                seen.insert(c.r << 16 | c.g << 8 | c.b);
+            }
+        return seen.size();
+    }
+
+private:
+    struct Free {
+        void operator()(unsigned char* p) const { stbi_image_free(p); }
+    };
+    std::unique_ptr<unsigned char, Free> pixels_;
+    int width_ = 0, height_ = 0, channels_ = 0;
+};
+
+Rgb Hex(const char* hex) {
+    const long v = std::strtol(hex + 1, nullptr, 16);
+    return {static_cast<int>(v >> 16 & 0xff), static_cast<int>(v >> 8 & 0xff), static_cast<int>(v & 0xff)};
+}
+
+::testing::AssertionResult Near(const Picture& p, int x, int y, const char* hex) {
+    const Rgb want = Hex(hex), got = p.At(x, y);
+    if (std::abs(want.r - got.r) <= 6 && std::abs(want.g - got.g) <= 6 && std::abs(want.b - got.b) <= 6)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at (" << x << ", " << y << ") expected " << hex << ", found rgb("
+                                         << got.r << ", " << got.g << ", " << got.b << ")";
+}
+
+class WindowScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed: no display to run the window on";
+        fs::create_directories(FPS_WINDOW_ARTIFACTS);
+    }
+    // Runs the window to write one picture; the arguments come after the common ones.
+    int Shoot(const std::string& name, const std::string& args) {
+        const std::string path = Artifact(name);
+        fs::remove(path);
+        // Mesa's drivers leak by design; the window's own leaks are the unit tests' business.
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
+                                    std::string(FPS_WINDOW_BINARY) + "' --size 1280x720 --data-dir '" +
+                                    data_.Path().string() +
+                                    "' --fresh --frame-time 0.0166667 --screenshot '" + path + "' " + args +
+                                    " >'" + path + ".log' 2>&1";
+        return std::system(command.c_str());
+    }
+    static std::string Artifact(const std::string& name) {
+        return std::string(FPS_WINDOW_ARTIFACTS) + "/" + name;
+    }
+
+    testing_support::TempDir data_;
+};
+
+constexpr const char* kDemo = "--content app/window/demo --touch-config content/input/touch_controls.json ";
+
+TEST_F(WindowScreenshotTest, DemoSceneShowsItsWorldAndInterfaceWhereTheSceneSaysSo) {
+    ASSERT_EQ(Shoot("demo.png", std::string(kDemo) + "--frames 30 --touch-controls off"), 0)
+        << "see " << Artifact("demo.png.log");
+    const Picture p(Artifact("demo.png"));
+    ASSERT_TRUE(p.Loaded());
+    ASSERT_EQ(p.Width(), 1280);
+    ASSERT_EQ(p.Height(), 720);
+    EXPECT_GT(p.Colours(), 40u) << "a blank or flat frame";
+    EXPECT_TRUE(Near(p, 150, 110, "#1565c0"));   // Panel, coloured through its sprite's texture
+    EXPECT_TRUE(Near(p, 60, 172, "#c62828"));    // HealthBar, the filled half
+    EXPECT_FALSE(Near(p, 220, 172, "#c62828"));  // ... and not the other half
+    EXPECT_TRUE(Near(p, 520, 610, "#e65100"));   // PlayButton
+    EXPECT_FALSE(Near(p, 1100, 300, "#6a1b9a")); // ClickedPanel starts hidden
+    // The world under the interface: the sky above the horizon, the ground below, lit meshes between.
+    EXPECT_FALSE(Near(p, 640, 200, "#000000"));
+    EXPECT_FALSE(Near(p, 640, 550, "#000000"));
+}
+
+TEST_F(WindowScreenshotTest, AClickShowsThePanelAndTheOnScreenControlsAreDrawn) {
+    ASSERT_EQ(
+        Shoot("demo_clicked.png", std::string(kDemo) + "--frames 30 --touch-controls on --click 560,610,10"),
+        0)
+        << "see " << Artifact("demo_clicked.png.log");
+    const Picture p(Artifact("demo_clicked.png"));
+    ASSERT_TRUE(p.Loaded());
+    EXPECT_TRUE(Near(p, 1100, 300, "#6a1b9a")); // ClickedPanel, shown by the button's click event
+    EXPECT_TRUE(Near(p, 520, 610, "#e65100"));  // released: the button is drawn unpressed again
+    // The move stick's knob at the bottom left is light over the dark ground.
+    const Rgb knob = p.At(137, 583);
+    EXPECT_GT(knob.r + knob.g + knob.b, 3 * 140) << "no on-screen stick drawn";
+}
+
+// The menu run the window makes, replayed headless with the same frames, frame time and clicks: it finds
+// where to click (Play, then Chapter 1) and what the level panel should show, as the engine lays it out.
+struct MenuPlan {
+    std::string clicks;
+    int frames = 70;
+    struct Sample {
+        std::string name;
+        int x = 0, y = 0;
+        Rgb colour;
+    };
+    std::vector<Sample> samples;
+};
+
+MenuPlan PlanMenu() {
+    MenuPlan plan;
+    engine::Screen::SetSize(1280, 720);
+    frontend::Session session;
+    frontend::SessionOptions options;
+    options.memorySettings = true;
+    if (!session.Start(options)) return plan;
+    engine::Engine& engine = session.GetEngine();
+    const std::pair<int, const char*> steps[] = {{10, "MainPanel/Play"}, {30, "ModePanel/1"}};
+    std::vector<std::pair<int, engine::Vector2>> clicks; // frame, top-down point
+    auto& s = session.Snapshot();
+    for (int frame = 1; frame <= plan.frames; ++frame) {
+        for (const auto& [at, path] : steps)
+            if (frame == at) {
+                engine::GameObject* canvas = engine.FindByName("Canvas");
+                engine::Transform* t = canvas ? canvas->transform.Find(path) : nullptr;
+                auto* rt = t ? t->gameObject.TryGetComponent<engine::RectTransform>() : nullptr;
+                if (!rt || !t->gameObject.ActiveInHierarchy()) return {};
+                const engine::Vector2 c = rt->ScreenRect().Center();
+                clicks.emplace_back(at, engine::Vector2(c.x, 720 - c.y));
+                plan.clicks += " --click " + std::to_string(static_cast<int>(c.x)) + "," +
+                               std::to_string(static_cast<int>(720 - c.y)) + "," + std::to_string(at);
+            }
+        // The window's scripted click: held two frames, released in the third, at the point.
+        for (const auto& [at, point] : clicks)
+            if (frame >= at && frame < at + 3) {
+                s.pointer = {std::floor(point.x), 720 - std::floor(point.y)};
+                s.pointerButtons[0] = frame < at + 2;
+            }
+        session.Step(0.0166667);
+    }
+    std::vector<frontend::UiItem> items;
+    frontend::WalkInterface(720, items);
+    engine::GameObject* canvas = engine.FindByName("Canvas");
+    for (int level = 1; level <= 10; ++level) {
+        engine::Transform* t =
+            canvas ? canvas->transform.Find("LevelPanel/" + std::to_string(level)) : nullptr;
+        auto* rt = t ? t->gameObject.TryGetComponent<engine::RectTransform>() : nullptr;
+        if (!rt || !t->gameObject.ActiveInHierarchy()) continue;
+        const engine::Rect r = rt->ScreenRect();
+        // Inside the button's lower left corner, clear of its number, marker and bars.
+        MenuPlan::Sample sample{
+            std::to_string(level), static_cast<int>(r.x) + 6, static_cast<int>(720 - r.y) - 6, {}};
+        // Blend the images under the point in drawing order; it needs an opaque one at the bottom (the
+        // menu's background), since the world under it is not predicted here.
+        bool opaque = false;
+        float r3[3] = {0, 0, 0};
+        const engine::Vector2 at{static_cast<float>(sample.x) + 0.5f, static_cast<float>(sample.y) + 0.5f};
+        for (const auto& item : items) {
+            if (item.kind != frontend::UiItemKind::Image || !item.rect.Contains(at) || item.rotation != 0)
+                continue;
+            if (at.x >= item.rect.x + item.rect.width * item.fill) continue;
+            const float a = item.color.a;
+            opaque = opaque || a >= 1;
+            const float c[3] = {item.color.r, item.color.g, item.color.b};
+            for (int i = 0; i < 3; ++i)
+                r3[i] = c[i] * a + r3[i] * (1 - a);
+        }
+        if (!opaque) continue;
+        sample.colour = {static_cast<int>(std::lround(r3[0] * 255)),
+                         static_cast<int>(std::lround(r3[1] * 255)),
+                         static_cast<int>(std::lround(r3[2] * 255))};
+        plan.samples.push_back(sample);
+    }
+    engine::Screen::Reset();
+    return plan;
+}
+
+::testing::AssertionResult Near(const Picture& p, int x, int y, Rgb want) {
+    const Rgb got = p.At(x, y);
+    if (std::abs(want.r - got.r) <= 6 && std::abs(want.g - got.g) <= 6 && std::abs(want.b - got.b) <= 6)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "at (" << x << ", " << y << ") expected rgb(" << want.r << ", " << want.g << ", " << want.b
+           << "), found rgb(" << got.r << ", " << got.g << ", " << got.b << ")";
+}
+
+TEST_F(WindowScreenshotTest, MenuShowsItsLevelButtonsWhereTheSceneSaysSo) {
+    std::ifstream in("content/project.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto project = nlohmann::json::parse(text.str(), nullptr, false, true);
+    if (project.is_discarded() || !project.contains("scenes") || project["scenes"].empty())
+        GTEST_SKIP() << "content/project.json lists no scenes yet";
+
+    ASSERT_EQ(Shoot("menu.png", "--frames 5"), 0) << "see " << Artifact("menu.png.log");
+    const Picture menu(Artifact("menu.png"));
+    ASSERT_TRUE(menu.Loaded());
+    EXPECT_GT(menu.Colours(), 8u) << "a blank or flat menu";
+
+    const MenuPlan plan = PlanMenu();
+    ASSERT_EQ(plan.samples.size(), 10u) << "the level panel did not open headless";
+    ASSERT_EQ(Shoot("menu_levels.png", "--frames " + std::to_string(plan.frames) + plan.clicks), 0)
+        << "see " << Artifact("menu_levels.png.log");
+    const Picture levels(Artifact("menu_levels.png"));
+    ASSERT_TRUE(levels.Loaded());
+    for (const auto& sample : plan.samples)
+        EXPECT_TRUE(Near(levels, sample.x, sample.y, sample.colour)) << "level button " << sample.name;
+}
+
+} // namespace
