@@ -5,6 +5,8 @@
 //   frame    the engine steps with the real frame time (clamped) or --frame-time, vsync on
 //   drawing  the world (gl_renderer.h), then the interface, GUI pass, ads and controls (interface_painter.h)
 //   capture  --screenshot PATH --frames N writes frame N and exits
+//   pilot    --autopilot (or --script FILE) plays the runner's session with the runner's autopilot (or
+//            scripted player), at its fixed frame time; the devices are not read then
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -20,10 +22,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/runner/autopilot.h"
+#include "app/runner/game_session.h"
+#include "app/runner/script.h"
 #include "app/window/gl_renderer.h"
 #include "app/window/interface_painter.h"
 #include "app/window/on_screen_controls.h"
@@ -47,6 +53,8 @@ struct Options {
     std::string touchControls = "auto";
     std::vector<std::string> clicks;
     bool autopilot = false;
+    int missions = 1;
+    std::string scriptFile;
 };
 
 /// A scripted press for tests: pixels from the top left, held for two frames from the given one, released
@@ -83,10 +91,17 @@ public:
 
 private:
     void ReadDevices(int frame, bool captureToggle);
+    /// The runner's session on the menu and its player; false (the reason logged) when it cannot start.
+    bool StartPilot(const Options& options, int width, int height);
+    int SceneIndex() const { return game_ ? game_->SceneIndex() : session_->SceneIndex(); }
 
     GLFWwindow* window_ = nullptr;
     WindowState state_;
-    frontend::Session session_;
+    // One of the two: the window's session fed from the devices, or the runner's played by its autopilot
+    // or a script (one engine at a time).
+    std::unique_ptr<frontend::Session> session_;
+    std::unique_ptr<runner::GameSession> game_;
+    std::unique_ptr<runner::Player> player_;
     frontend::OnScreenPointer touchPointer_;
     frontend::OnScreenLayout layout_;
     std::vector<Click> clicks_;
@@ -102,7 +117,7 @@ private:
 };
 
 void Frontend::ReadDevices(int frame, bool) {
-    frontend::DeviceSnapshot& s = session_.Snapshot();
+    frontend::DeviceSnapshot& s = session_->Snapshot();
     int width = 0, height = 0;
     glfwGetWindowSize(window_, &width, &height);
 
@@ -156,7 +171,7 @@ void Frontend::ReadDevices(int frame, bool) {
     bool took = false;
     if (showControls_) {
         layout_ = frontend::LayoutControls({static_cast<float>(width), static_cast<float>(height)},
-                                           static_cast<int>(session_.Config().onScreenButtons.size()));
+                                           static_cast<int>(session_->Config().onScreenButtons.size()));
         took = touchPointer_.Update(layout_, {static_cast<float>(x), static_cast<float>(y)},
                                     left && !captured_ && !overlay_, hit != nullptr, s);
     } else {
@@ -188,6 +203,36 @@ void Frontend::ReadDevices(int frame, bool) {
             break;
         }
     }
+}
+
+bool Frontend::StartPilot(const Options& options, int width, int height) {
+    game_ = std::make_unique<runner::GameSession>();
+    runner::SessionOptions so;
+    so.contentDir = options.session.contentDir;
+    so.dataDir = options.session.dataDir;
+    so.fresh = options.session.fresh;
+    so.seed = options.session.seed.value_or(so.seed);
+    if (std::optional<runner::StartError> error = game_->Open(so)) {
+        Log::Error(error->message);
+        return false;
+    }
+    engine::Screen::SetSize(width, height); // Open reset it
+    if (!options.scriptFile.empty()) {
+        std::string error;
+        auto steps = runner::LoadScript(options.scriptFile, &error);
+        if (!steps) {
+            Log::Error(error);
+            return false;
+        }
+        player_ = std::make_unique<runner::ScriptPlayer>(*game_, std::move(*steps));
+    } else {
+        runner::PilotOptions po;
+        po.level = options.session.level;
+        po.missions = options.missions;
+        player_ = std::make_unique<runner::Autopilot>(*game_, po);
+    }
+    // As the runner plays: from the menu, which the autopilot goes through to the level.
+    return game_->LoadSceneNow(0);
 }
 
 int Frontend::Run(const Options& options) {
@@ -241,7 +286,14 @@ int Frontend::Run(const Options& options) {
         frontend::InterfacePainter painter;
         painter.SetFont(font);
         engine::Screen::SetSize(width, height);
-        if (!renderer.Init() || !session_.Start(options.session)) {
+        bool started = renderer.Init();
+        if (started && (options.autopilot || !options.scriptFile.empty())) {
+            started = StartPilot(options, width, height);
+        } else if (started) {
+            session_ = std::make_unique<frontend::Session>();
+            started = session_->Start(options.session);
+        }
+        if (!started) {
             status = 2;
         } else {
             const bool forced = options.touchControls == "on";
@@ -252,14 +304,24 @@ int Frontend::Run(const Options& options) {
                 glfwGetWindowSize(window_, &width, &height);
                 engine::Screen::SetSize(width, height);
                 // On a phone the controls show in play; the menu (build index 0) has its own buttons.
-                showControls_ = forced || (!never && session_.SceneIndex() > 0);
+                showControls_ = !game_ && (forced || (!never && SceneIndex() > 0));
                 if (glfwGetKey(window_, GLFW_KEY_F1) == GLFW_PRESS) showControls_ = false;
-                ReadDevices(frame, false);
 
                 const double now = glfwGetTime();
                 const double real = std::clamp(now - last, 0.0, 0.1);
                 last = now;
-                session_.Step(options.frameTime > 0 ? options.frameTime : real);
+                if (game_) {
+                    player_->Act();
+                    if (!player_->Error().empty()) {
+                        Log::Error(fmt::format("fps-window: the player gave up: {}", player_->Error()));
+                        status = 2;
+                        break;
+                    }
+                    game_->Step();
+                } else {
+                    ReadDevices(frame, false);
+                    session_->Step(options.frameTime > 0 ? options.frameTime : real);
+                }
                 if (engine::Application::QuitRequested()) break;
 
                 int fbWidth = 0, fbHeight = 0;
@@ -272,7 +334,7 @@ int Frontend::Run(const Options& options) {
                 const float w = static_cast<float>(width), h = static_cast<float>(height);
                 painter.PaintInterface(w, h, pressed_);
                 painter.PaintPlacedAds(w, h);
-                if (showControls_) painter.PaintControls(layout_, session_.Config(), session_.Snapshot());
+                if (showControls_) painter.PaintControls(layout_, session_->Config(), session_->Snapshot());
                 overlay_ = painter.PaintOverlay(w, h);
                 ImGui::Render();
                 ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -308,9 +370,16 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.session.dataDir, "folder for the game's files");
     app.add_flag("--fresh", o.session.fresh, "play with a new temporary data folder (a first run)");
     app.add_option("--seed", seed, "seed of the game's random numbers");
-    app.add_option("--level", o.session.level, "start this level (1-based) instead of the menu")
+    app.add_option("--level", o.session.level,
+                   "start this level (1-based) instead of the menu (--autopilot: opens it through the menu)")
         ->check(CLI::NonNegativeNumber);
-    app.add_flag("--autopilot", o.autopilot, "let the autopilot play");
+    app.add_flag("--autopilot", o.autopilot,
+                 "let the runner's autopilot play, from the menu (to --level N), at 1/60 s a frame");
+    app.add_option("--missions", o.missions, "with --autopilot: missions to play in a row")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
+    app.add_option("--script", o.scriptFile, "a scripted player instead of the autopilot, as fps play")
+        ->check(CLI::ExistingFile);
     app.add_flag("--demo-ads", o.session.demoAds, "the local ad clients fill requests (ads show)");
     app.add_option("--screenshot", o.screenshot, "write frame N (--frames) to this PNG and exit");
     app.add_option("--frames", o.frames, "frames to run (with --screenshot: the frame written, default 30)");
@@ -324,11 +393,6 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
-    }
-    if (o.autopilot) {
-        // Hook: the autopilot becomes an input source of the session once the runner offers it as a library.
-        Log::Error("fps-window: --autopilot is not available yet (the runner does not offer its autopilot)");
-        return 2;
     }
     if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
     o.session.contentDir = content;

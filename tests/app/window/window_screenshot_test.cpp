@@ -1,5 +1,6 @@
-// Runs fps-window under Xvfb and checks its pictures: not blank, and the interface's known colours where
-// the scene puts them. The pictures stay in <build>/artifacts/window/ for CI and reviews.
+// Runs fps-window under Xvfb and checks its pictures: not blank, the interface's known colours where the
+// scene puts them, and the screens the autopilot and a script reach. The pictures stay in
+// <build>/artifacts/window/ for CI and reviews.
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -95,6 +96,12 @@ protected:
     static std::string Artifact(const std::string& name) {
         return std::string(FPS_WINDOW_ARTIFACTS) + "/" + name;
     }
+    // A script for the runner's scripted player, written beside the data folder.
+    std::string Script(const std::string& name, const std::string& steps) {
+        const fs::path path = data_.Path() / name;
+        std::ofstream(path) << R"({"steps": [)" << steps << "]}";
+        return path.string();
+    }
 
     testing_support::TempDir data_;
 };
@@ -131,6 +138,14 @@ TEST_F(WindowScreenshotTest, AClickShowsThePanelAndTheOnScreenControlsAreDrawn) 
     // The move stick's knob at the bottom left is light over the dark ground.
     const Rgb knob = p.At(137, 583);
     EXPECT_GT(knob.r + knob.g + knob.b, 3 * 140) << "no on-screen stick drawn";
+}
+
+bool ProjectListsScenes() {
+    std::ifstream in("content/project.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto project = nlohmann::json::parse(text.str(), nullptr, false, true);
+    return !project.is_discarded() && project.contains("scenes") && !project["scenes"].empty();
 }
 
 // The menu run the window makes, replayed headless with the same frames, frame time and clicks: it finds
@@ -224,12 +239,7 @@ MenuPlan PlanMenu() {
 }
 
 TEST_F(WindowScreenshotTest, MenuShowsItsLevelButtonsWhereTheSceneSaysSo) {
-    std::ifstream in("content/project.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto project = nlohmann::json::parse(text.str(), nullptr, false, true);
-    if (project.is_discarded() || !project.contains("scenes") || project["scenes"].empty())
-        GTEST_SKIP() << "content/project.json lists no scenes yet";
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
 
     ASSERT_EQ(Shoot("menu.png", "--frames 5"), 0) << "see " << Artifact("menu.png.log");
     const Picture menu(Artifact("menu.png"));
@@ -244,6 +254,76 @@ TEST_F(WindowScreenshotTest, MenuShowsItsLevelButtonsWhereTheSceneSaysSo) {
     ASSERT_TRUE(levels.Loaded());
     for (const auto& sample : plan.samples)
         EXPECT_TRUE(Near(levels, sample.x, sample.y, sample.colour)) << "level button " << sample.name;
+}
+
+/// Grid points (as Colours) where two pictures of one size differ clearly.
+std::size_t DifferingPoints(const Picture& a, const Picture& b) {
+    std::size_t n = 0;
+    for (int y = 0; y < a.Height(); y += 8)
+        for (int x = 0; x < a.Width(); x += 8) {
+            const Rgb p = a.At(x, y), q = b.At(x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24) ++n;
+        }
+    return n;
+}
+
+int Brightness(const Rgb& c) {
+    return c.r + c.g + c.b;
+}
+
+// The HUD's fixed colours (content/assets/interface.json): the crosshair's gold at the centre and the health
+// bar's red at its left end, which stays filled unless the player dies.
+constexpr int kCrosshairX = 640, kCrosshairY = 360;
+constexpr int kHealthX = 40, kHealthY = 40;
+
+TEST_F(WindowScreenshotTest, AutopilotOpensLevelOneThroughTheMenuAndPlaysIt) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    // The autopilot starts where the runner's does: in the menu.
+    ASSERT_EQ(Shoot("autopilot_menu.png", "--autopilot --level 1 --frames 5"), 0)
+        << "see " << Artifact("autopilot_menu.png.log");
+    // Five seconds of game time: the clicks through the menu, then fighting in level 1.
+    ASSERT_EQ(Shoot("level1.png", "--autopilot --level 1 --frames 300"), 0)
+        << "see " << Artifact("level1.png.log");
+    const Picture menu(Artifact("autopilot_menu.png")), level(Artifact("level1.png"));
+    ASSERT_TRUE(menu.Loaded());
+    ASSERT_TRUE(level.Loaded());
+    ASSERT_EQ(level.Width(), menu.Width());
+    ASSERT_EQ(level.Height(), menu.Height());
+    EXPECT_GT(menu.Colours(), 8u) << "a blank or flat menu";
+    EXPECT_GT(level.Colours(), 4u) << "a blank or flat level";
+    EXPECT_GT(DifferingPoints(menu, level), 1000u) << "the level looks like the menu";
+    EXPECT_TRUE(Near(level, kCrosshairX, kCrosshairY, "#ffc83d"));
+    EXPECT_TRUE(Near(level, kHealthX, kHealthY, "#c83232"));
+    EXPECT_FALSE(Near(menu, kCrosshairX, kCrosshairY, "#ffc83d"));
+}
+
+TEST_F(WindowScreenshotTest, PauseButtonShowsThePausePanelAndResumeHidesIt) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    const std::string toLevel = R"({"click": "Canvas/MainPanel/Play"}, {"click": "Canvas/ModePanel/1"},
+        {"click": "Canvas/LevelPanel/1"}, {"click": "Canvas/LevelPanel/InfoPanel/Play"},
+        {"click": "Canvas/HUD/Pause", "timeout": 20}, {"until": "Canvas/PausePanel"}, )";
+    // The last step outlasts the run: the picture is taken while the script waits.
+    const std::string pause = Script("pause.json", toLevel + R"({"frames": 100000})");
+    const std::string resume =
+        Script("resume.json", toLevel + R"({"frames": 20}, {"click": "Canvas/PausePanel/Resume"},
+        {"frames": 100000})");
+    ASSERT_EQ(Shoot("pause.png", "--script '" + pause + "' --frames 400"), 0)
+        << "see " << Artifact("pause.png.log");
+    ASSERT_EQ(Shoot("resumed.png", "--script '" + resume + "' --frames 400"), 0)
+        << "see " << Artifact("resumed.png.log");
+    const Picture paused(Artifact("pause.png")), resumed(Artifact("resumed.png"));
+    ASSERT_TRUE(paused.Loaded());
+    ASSERT_TRUE(resumed.Loaded());
+
+    // The panel's dark frame covers the whole screen and dims the HUD under it; its Resume button is darker
+    // still.
+    EXPECT_GT(DifferingPoints(paused, resumed), 5000u) << "the pause panel did not cover the screen";
+    EXPECT_LT(Brightness(paused.At(100, 400)) + 90, Brightness(resumed.At(100, 400)));
+    EXPECT_LT(Brightness(paused.At(500, 270)) + 20, Brightness(paused.At(100, 400))) << "no Resume button";
+    EXPECT_FALSE(Near(paused, kCrosshairX, kCrosshairY, "#ffc83d"));
+    // Resumed: the HUD again, undimmed.
+    EXPECT_TRUE(Near(resumed, kCrosshairX, kCrosshairY, "#ffc83d"));
+    EXPECT_TRUE(Near(resumed, kHealthX, kHealthY, "#c83232"));
 }
 
 } // namespace
