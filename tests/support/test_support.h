@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -19,5 +20,8 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/// The file's lines, without their line ends; none when it cannot be read.
+std::vector<std::string> ReadLines(const std::filesystem::path& path);
 
 } // namespace testing_support

@@ -19,13 +19,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-Strings ReadLines(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    Strings lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testing_support::ReadLines;
 
 TEST(AnalyticsTest, EachEventIsOneLineInTheGivenShape) {
     testing_support::TempDir dir;

@@ -20,13 +20,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-Strings ReadLines(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    Strings lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testing_support::ReadLines;
 
 // The result a call delivered, or nothing when it delivered none.
 struct Result {
