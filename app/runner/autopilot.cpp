@@ -86,12 +86,7 @@ bool Autopilot::Click(const std::string& path) {
 
 void Autopilot::Act() {
     if (done_ || !error_.empty()) return;
-    engine::Engine& engine = session_.GetEngine();
-    int index = session_.SceneIndex();
-    int loads = index >= 0 ? engine.LoadCount(index) : 0;
-    if (index != sceneIndex_ || loads != sceneLoads_) {
-        sceneIndex_ = index;
-        sceneLoads_ = loads;
+    if (scene_.Changed(session_)) {
         pickedLevel_ = false;
         wait_ = kThinkFrames; // a person looks at a new screen first
         player_ = {};
@@ -99,9 +94,9 @@ void Autopilot::Act() {
         strafeFrames_ = 0;
         ReleaseControls();
     }
-    if (index == kMenuScene)
+    if (scene_.Index() == kMenuScene)
         InMenu();
-    else if (index == kGameplayScene)
+    else if (scene_.Index() == kGameplayScene)
         InMission();
     if (wait_ > 0) --wait_;
 }

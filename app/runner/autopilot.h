@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/game_session.h"
 #include "app/runner/player.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/kits/fps/movement.h"
@@ -16,7 +17,6 @@
 
 namespace runner {
 
-class GameSession;
 
 struct PilotOptions {
     /// One-based level to play, as on the menu's buttons (11: the survival mode); 0: the marked level.
@@ -59,8 +59,7 @@ private:
     int played_ = 0;
     int wait_ = 0;             ///< frames until the next click
     bool pickedLevel_ = false; ///< clicked a level button this menu visit
-    int sceneIndex_ = -1;
-    int sceneLoads_ = 0;
+    SceneWatch scene_;
 
     // The fight: the kit's player and view, found per mission.
     engine::Ref<kits::fps::FPSPlayer> player_;

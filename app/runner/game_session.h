@@ -91,4 +91,23 @@ private:
 /// settings, application hooks), so in-process runs start alike.
 void ResetProcessState();
 
+/// Notices each scene load, a reload of the same scene included.
+class SceneWatch {
+public:
+    /// True once after each load; Index() then names the new scene's build index.
+    bool Changed(const GameSession& session) {
+        int index = session.SceneIndex();
+        int loads = index >= 0 ? session.GetEngine().LoadCount(index) : 0;
+        if (index == index_ && loads == loads_) return false;
+        index_ = index;
+        loads_ = loads;
+        return true;
+    }
+    int Index() const { return index_; }
+
+private:
+    int index_ = -1;
+    int loads_ = 0;
+};
+
 } // namespace runner

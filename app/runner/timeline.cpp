@@ -48,15 +48,8 @@ void Timeline::Say(const std::string& text) {
 }
 
 void Timeline::Poll() {
-    engine::Engine& engine = session_.GetEngine();
-    int index = session_.SceneIndex();
-    int loads = index >= 0 ? engine.LoadCount(index) : 0;
-    if (index != sceneIndex_ || loads != sceneLoads_) {
-        sceneIndex_ = index;
-        sceneLoads_ = loads;
-        SceneLoaded();
-    }
-    if (sceneIndex_ == kGameplayScene) WatchMission();
+    if (scene_.Changed(session_)) SceneLoaded();
+    if (scene_.Index() == kGameplayScene) WatchMission();
 }
 
 void Timeline::SceneLoaded() {
@@ -74,7 +67,7 @@ void Timeline::SceneLoaded() {
     stats_ = {};
     tally_ = {};
     player_ = {};
-    if (sceneIndex_ != kGameplayScene) return;
+    if (scene_.Index() != kGameplayScene) return;
 
     MissionRecord mission;
     mission.level = engine::Settings::GetInt(keys::LevelSelected, 0) + 1;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/runner/game_session.h"
 #include "game/flow/enemy_count_manager.h"
 #include "game/flow/game_play_manager.h"
 #include "game/flow/stats_manager.h"
@@ -18,7 +19,6 @@
 
 namespace runner {
 
-class GameSession;
 
 /// Left: the scene went (a menu or retry button) before any results panel showed.
 enum class Outcome { Playing, Completed, Failed, Left };
@@ -67,8 +67,7 @@ private:
     std::vector<MissionRecord> missions_;
     std::vector<std::string> lines_;
 
-    int sceneIndex_ = -1;
-    int sceneLoads_ = 0;
+    SceneWatch scene_;
     // The gameplay scene's managers and the mission's watch state.
     engine::Ref<GamePlayManager> flow_;
     engine::Ref<StatsManager> stats_;

@@ -152,6 +152,23 @@ float Slack(double t) {
     return static_cast<float>(t * (1 + 1e-5)) + 1e-3f;
 }
 
+/// The closest hit so far. Equal distances go to the older collider, so the answer does not depend on
+/// the order the tree is walked in.
+struct Closest {
+    explicit Closest(double range) : best(range), limit(static_cast<float>(range)) {}
+    void Offer(const ColliderRec* candidate, const ShapeHit& h) {
+        if (rec && (h.distance > best || (h.distance == best && candidate->id > rec->id))) return;
+        best = h.distance;
+        hit = h;
+        rec = candidate;
+        limit = Slack(best);
+    }
+    double best;
+    float limit; ///< how far the tree walk still needs to look
+    const ColliderRec* rec = nullptr;
+    ShapeHit hit;
+};
+
 } // namespace
 
 std::optional<RaycastHit> PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
@@ -159,26 +176,18 @@ std::optional<RaycastHit> PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 di
     ApplyStructure();
     DVec3 o(origin.x, origin.y, origin.z), d;
     if (!Direction(direction, d) || !(maxDistance >= 0)) return std::nullopt;
-    double best = std::min<double>(maxDistance, kFarthest);
-    float limit = static_cast<float>(best);
-    const ColliderRec* bestRec = nullptr;
-    ShapeHit bestHit;
+    Closest closest(std::min<double>(maxDistance, kFarthest));
     RaySetup ray(o, d);
     auto leaf = [&](const btDbvtNode* node) {
         ForLeafColliders(node, layerMask, hitTriggers, [&](ColliderRec* rec) {
             ShapeHit h;
-            if (!RayTest(ShapeOf(rec), o, d, best, h)) return;
-            if (bestRec && (h.distance > best || (h.distance == best && rec->id > bestRec->id))) return;
-            best = h.distance;
-            bestHit = h;
-            bestRec = rec;
-            limit = Slack(best);
+            if (RayTest(ShapeOf(rec), o, d, closest.best, h)) closest.Offer(rec, h);
         });
     };
     for (const btDbvt& tree : broadphase.m_sets)
-        WalkRay(stack, tree.m_root, ray, limit, leaf);
-    if (!bestRec) return std::nullopt;
-    return MakeHit(bestRec, o + d * bestHit.distance, bestHit.normal, bestHit.distance);
+        WalkRay(stack, tree.m_root, ray, closest.limit, leaf);
+    if (!closest.rec) return std::nullopt;
+    return MakeHit(closest.rec, o + d * closest.hit.distance, closest.hit.normal, closest.hit.distance);
 }
 
 void PhysicsWorld::Impl::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
@@ -210,26 +219,20 @@ std::optional<RaycastHit> PhysicsWorld::Impl::SphereCast(Vector3 origin, float r
     ApplyStructure();
     DVec3 o(origin.x, origin.y, origin.z), d;
     if (!Direction(direction, d) || !(maxDistance >= 0) || !(radius >= 0)) return std::nullopt;
-    double best = std::min<double>(maxDistance, kFarthest);
-    float limit = static_cast<float>(best);
-    const ColliderRec* bestRec = nullptr;
-    ShapeHit bestHit;
+    Closest closest(std::min<double>(maxDistance, kFarthest));
     RaySetup ray(o, d);
     ray.grow = radius * 1.0001f + 1e-4f;
     auto leaf = [&](const btDbvtNode* node) {
         ForLeafColliders(node, layerMask, hitTriggers, [&](ColliderRec* rec) {
             ShapeHit h;
-            if (!SphereCastTest(ShapeOf(rec), o, d, radius, best, h)) return;
-            if (bestRec && (h.distance > best || (h.distance == best && rec->id > bestRec->id))) return;
-            best = h.distance;
-            bestHit = h;
-            bestRec = rec;
-            limit = Slack(best);
+            if (SphereCastTest(ShapeOf(rec), o, d, radius, closest.best, h)) closest.Offer(rec, h);
         });
     };
     for (const btDbvt& tree : broadphase.m_sets)
-        WalkRay(stack, tree.m_root, ray, limit, leaf);
-    if (!bestRec) return std::nullopt;
+        WalkRay(stack, tree.m_root, ray, closest.limit, leaf);
+    if (!closest.rec) return std::nullopt;
+    const ColliderRec* bestRec = closest.rec;
+    const ShapeHit& bestHit = closest.hit;
     DVec3 center = o + d * bestHit.distance;
     DVec3 point = center - bestHit.normal * static_cast<double>(radius);
     if (bestHit.distance == 0) {
