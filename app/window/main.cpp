@@ -35,6 +35,7 @@
 #include "app/window/on_screen_controls.h"
 #include "app/window/screenshot.h"
 #include "app/window/session.h"
+#include "app/window/sound_output.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/platform_services/application.h"
 #include "platform/engine/platform_services/screen.h"
@@ -55,6 +56,7 @@ struct Options {
     bool autopilot = false;
     int missions = 1;
     std::string scriptFile;
+    bool noSound = false;
 };
 
 /// A scripted press for tests: pixels from the top left, held for two frames from the given one, released
@@ -293,6 +295,8 @@ int Frontend::Run(const Options& options) {
             session_ = std::make_unique<frontend::Session>();
             started = session_->Start(options.session);
         }
+        // Sound after the session: its first plays (the menu's music) are heard.
+        std::unique_ptr<frontend::SoundOutput> sound = options.noSound ? nullptr : frontend::SoundOutput::Open();
         if (!started) {
             status = 2;
         } else {
@@ -323,6 +327,7 @@ int Frontend::Run(const Options& options) {
                     session_->Step(options.frameTime > 0 ? options.frameTime : real);
                 }
                 if (engine::Application::QuitRequested()) break;
+                if (sound) sound->Update();
 
                 int fbWidth = 0, fbHeight = 0;
                 glfwGetFramebufferSize(window_, &fbWidth, &fbHeight);
@@ -388,6 +393,7 @@ int main(int argc, char** argv) {
     app.add_option("--touch-controls", o.touchControls, "on-screen controls: auto (in play), on, off")
         ->check(CLI::IsMember({"auto", "on", "off"}))
         ->capture_default_str();
+    app.add_flag("--no-sound", o.noSound, "play without opening the sound device");
     app.add_option("--click", o.clicks, "press the pointer at X,Y (pixels from the top left) in frame FRAME");
     try {
         app.parse(argc, argv);

@@ -7,7 +7,7 @@
 namespace engine {
 
 void AudioClip::Reflect(TypeBuilder<AudioClip>& t) {
-    t.Field("length", &AudioClip::length);
+    t.Field("length", &AudioClip::length).Field("voice", &AudioClip::voice);
 }
 
 void Texture::Reflect(TypeBuilder<Texture>& t) {

@@ -14,10 +14,12 @@ namespace engine {
 class GameObject;
 class Transform;
 
-/// A sound clip; headless, so only its length.
+/// A sound clip; headless, so only its length and the name of the sound a frontend makes for it.
 class AudioClip : public Asset {
 public:
     float length = 0; ///< seconds
+    /// The synthesized sound a frontend plays (its recipe name); empty: the clip's own name.
+    std::string voice;
     static void Reflect(TypeBuilder<AudioClip>& t);
 };
 
