@@ -163,9 +163,10 @@ glm::mat4 ModelAnimator::ViewModel(const kits::fps::WeaponBehavior& weapon, cons
         const float magOut = std::sin(std::clamp((u - 0.15f) / 0.6f, 0.0f, 1.0f) * 3.14159265f);
         At(pose, Joint::Magazine) = glm::translate(glm::mat4(1.0f), {0, -0.25f * magOut, -0.05f * magOut});
     }
-    glm::mat4 place = glm::translate(glm::mat4(1.0f), {0.17f + m.sway.x + std::cos(w) * bob, -0.16f + m.sway.y - std::fabs(std::sin(w)) * bob - 0.08f * dip,
-                                                       0.32f - 0.05f * kick});
-    place *= TurnX(-6 * kick + 25 * dip) * TurnZ(-30 * dip) * TurnY(-2.5f);
+    glm::mat4 place = glm::translate(glm::mat4(1.0f), {0.15f + m.sway.x + std::cos(w) * bob, -0.15f + m.sway.y - std::fabs(std::sin(w)) * bob - 0.08f * dip,
+                                                       0.36f - 0.05f * kick});
+    place *= TurnX(-6 * kick + 25 * dip) * TurnZ(-30 * dip) * TurnY(-3.0f);
+    place = glm::scale(place, {0.75f, 0.75f, 0.75f});
     return place;
 }
 

@@ -139,7 +139,7 @@ void main() {
     float shine = kind == 5 ? 0.5 : kind == 7 ? 0.15 : 0.08;
     float specular = pow(max(dot(n, normalize(toEye - lightDir)), 0.0), 32.0) * shine * shade;
     // Sky light from above, a little bounce from below.
-    vec3 ambientLight = ambient * (0.75 + 0.25 * n.y);
+    vec3 ambientLight = ambient * (0.5 + 0.2 * n.y);
     vec3 c = albedo * (ambientLight + lightColor * diffuse * shade) + lightColor * specular;
     float distance = length(eye - worldPosition);
     float fog = 1.0 - exp(-pow(distance * fogDensity, 2.0));
@@ -647,12 +647,8 @@ void GlRenderer::Draw(int width, int height) {
     // The gun in hand: its own near projection over a cleared depth, lit in world space.
     if (!frame_.view.empty()) {
         glClear(GL_DEPTH_BUFFER_BIT);
-        engine::Camera near = *camera;
-        near.fieldOfView = 55;
-        near.nearClipPlane = 0.01f;
-        near.farClipPlane = 10;
         const glm::mat4 cameraWorld = glm::inverse(view);
-        const glm::mat4 nearViewProjection = ProjectionMatrix(near, aspect) * view;
+        const glm::mat4 nearViewProjection = glm::perspectiveLH_NO(glm::radians(55.0f), aspect, 0.01f, 10.0f) * view;
         setUp(world_);
         glUniform1i(world_.shadows, 0);
         glUniformMatrix4fv(world_.viewProjection, 1, GL_FALSE, glm::value_ptr(nearViewProjection));

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/window/ad_layout.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/ui/gui.h"
 #include "platform/services/services.h"
 
@@ -153,6 +154,88 @@ void InterfacePainter::PaintControls(const OnScreenLayout& layout, const TouchCo
         list->AddCircle(c, r.width * 0.5f, ToU32(ring), 40, 2);
         Text(list, font_, r, std::max(12.0f, r.height * 0.22f), {1, 1, 1, 0.9f},
              engine::TextAnchor::MiddleCenter, config.onScreenButtons[i].label);
+    }
+}
+
+void InterfacePainter::PaintFeedback(float width, float height) {
+    const engine::Engine& engine = engine::Engine::Current();
+    feedback_.Update(engine.GetClock().time);
+    const FeedbackState& f = feedback_.State();
+    if (!f.inPlay || engine.GetClock().timeScale <= 0 || f.health <= 0) return;
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    const float u = height / 100.0f; // one hundredth of the screen's height
+    const ImVec2 c{std::floor(width * 0.5f), std::floor(height * 0.5f)};
+    auto fade = [](double since, double length) { return static_cast<float>(std::clamp(1 - since / length, 0.0, 1.0)); };
+
+    // Damage: the screen's edges run red, and an arrow points at the shooter.
+    if (const float a = fade(f.sinceDamage, 1.2) * std::clamp(0.35f + f.damageAmount / 30.0f, 0.0f, 1.0f); a > 0) {
+        const ImU32 red = ToU32({0.75f, 0.0f, 0.0f, 0.7f * a}), clear = ToU32({0.75f, 0, 0, 0});
+        const float band = 18 * u;
+        list->AddRectFilledMultiColor({0, 0}, {width, band}, red, red, clear, clear);
+        list->AddRectFilledMultiColor({0, height - band}, {width, height}, clear, clear, red, red);
+        list->AddRectFilledMultiColor({0, 0}, {band, height}, red, clear, clear, red);
+        list->AddRectFilledMultiColor({width - band, 0}, {width, height}, clear, red, red, clear);
+        if (f.damageKnown) {
+            const float turn = f.damageAngle * engine::Deg2Rad;
+            const ImVec2 dir{std::sin(turn), -std::cos(turn)}, side{-dir.y, dir.x};
+            const float r = 16 * u, len = 4.5f * u, half = 2.5f * u;
+            const ImVec2 tip{c.x + dir.x * (r + len), c.y + dir.y * (r + len)};
+            const ImVec2 b0{c.x + dir.x * r + side.x * half, c.y + dir.y * r + side.y * half};
+            const ImVec2 b1{c.x + dir.x * r - side.x * half, c.y + dir.y * r - side.y * half};
+            list->AddTriangleFilled(tip, b0, b1, ToU32({0.9f, 0.08f, 0.05f, 0.9f * fade(f.sinceDamage, 1.5)}));
+        }
+    }
+
+    // The crosshair opens with the spread; its centre stays the HUD's own.
+    const float gap = std::max(1.2f * u, f.spread * height), tick = 1.6f * u;
+    const ImU32 white = ToU32({1, 1, 1, 0.85f}), shadow = ToU32({0, 0, 0, 0.5f});
+    for (int k = 0; k < 4; ++k) {
+        const float dx = k == 0 ? 1.0f : k == 1 ? -1.0f : 0.0f, dy = k == 2 ? 1.0f : k == 3 ? -1.0f : 0.0f;
+        const ImVec2 a{c.x + dx * gap, c.y + dy * gap}, b{c.x + dx * (gap + tick), c.y + dy * (gap + tick)};
+        list->AddLine({a.x + 1, a.y + 1}, {b.x + 1, b.y + 1}, shadow, 0.35f * u);
+        list->AddLine(a, b, white, 0.3f * u);
+    }
+    // Hit marker: four short white strokes; kill marker: a larger red cross with a ring.
+    if (const float a = fade(f.sinceKill, 0.7); a > 0) {
+        const ImU32 red = ToU32({0.95f, 0.1f, 0.08f, a});
+        for (int k = 0; k < 4; ++k) {
+            const float sx = k % 2 ? 1.0f : -1.0f, sy = k / 2 ? 1.0f : -1.0f;
+            list->AddLine({c.x + sx * 1.6f * u, c.y + sy * 1.6f * u}, {c.x + sx * 4.4f * u, c.y + sy * 4.4f * u}, red, 0.7f * u);
+        }
+        list->AddCircle(c, 5.5f * u, red, 32, 0.35f * u);
+    } else if (const float h = fade(f.sinceHit, 0.25); h > 0) {
+        for (int k = 0; k < 4; ++k) {
+            const float sx = k % 2 ? 1.0f : -1.0f, sy = k / 2 ? 1.0f : -1.0f;
+            list->AddLine({c.x + sx * 1.4f * u, c.y + sy * 1.4f * u}, {c.x + sx * 3.0f * u, c.y + sy * 3.0f * u},
+                          ToU32({1, 1, 1, h}), 0.4f * u);
+        }
+    }
+
+    // The gun: name over the magazine and reserve, at the bottom, left of the fire buttons' corner.
+    if (!f.weaponName.empty()) {
+        char count[48];
+        std::snprintf(count, sizeof count, "%d", f.bulletsLeft);
+        char reserve[48];
+        if (f.ammo < 0) std::snprintf(reserve, sizeof reserve, "/ --");
+        else std::snprintf(reserve, sizeof reserve, "/ %d", f.ammo);
+        const float right = width * 0.62f, base = height - 4 * u;
+        const Rect big{right - 22 * u, base - 8 * u, 11 * u, 8 * u};
+        const Rect small{right - 10.5f * u, base - 5.5f * u, 12 * u, 5 * u};
+        const Color tone = f.bulletsLeft == 0 ? Color{1, 0.3f, 0.25f, 1} : Color{1, 1, 1, 0.95f};
+        list->AddRectFilled({right - 23 * u, base - 13 * u}, {right + 2 * u, base + 0.8f * u}, ToU32({0, 0, 0, 0.35f}), 0.8f * u);
+        Text(list, font_, big, 7 * u, tone, engine::TextAnchor::LowerRight, count);
+        Text(list, font_, small, 3.6f * u, {0.85f, 0.85f, 0.85f, 0.95f}, engine::TextAnchor::LowerLeft, reserve);
+        Text(list, font_, {right - 22 * u, base - 12.5f * u, 23 * u, 4 * u}, 3.2f * u, {1, 0.85f, 0.4f, 0.95f},
+             engine::TextAnchor::UpperLeft, f.reloading ? f.weaponName + "  RELOADING" : f.weaponName);
+    }
+    // Kill feed, newest on top, under the health bar.
+    for (std::size_t i = 0; i < f.feed.size(); ++i) {
+        const float a = fade(f.feed[i].age - 3.0, 1.0);
+        if (a <= 0 || f.feed[i].line.empty()) continue;
+        const Rect r{width * 0.015f, 9 * u + static_cast<float>(i) * 4.2f * u, 40 * u, 3.8f * u};
+        list->AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, ToU32({0, 0, 0, 0.4f * a}), 0.5f * u);
+        Text(list, font_, {r.x + u, r.y, r.width - 2 * u, r.height}, 2.8f * u, {1, 1, 1, a}, engine::TextAnchor::MiddleLeft,
+             f.feed[i].line);
     }
 }
 

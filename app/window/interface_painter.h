@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/window/combat_feedback.h"
 #include "app/window/interface_walk.h"
 #include "app/window/on_screen_controls.h"
 #include "app/window/touch_config.h"
@@ -25,12 +26,16 @@ public:
     /// The on-screen controls, in the foreground draw list.
     void PaintControls(const OnScreenLayout& layout, const TouchConfig& config,
                        const DeviceSnapshot& snapshot);
+    /// The fight's feedback over the HUD (hit and kill markers, damage, ammo, gun, kill feed, crosshair
+    /// spread); nothing while the game is paused or the player is down.
+    void PaintFeedback(float width, float height);
     /// The interstitial or video overlay as a modal ImGui window, closed by its button; true while one shows.
     bool PaintOverlay(float width, float height);
 
 private:
     ImFont* font_ = nullptr;
     std::vector<UiItem> items_;
+    CombatFeedback feedback_;
 };
 
 } // namespace frontend

@@ -338,6 +338,7 @@ int Frontend::Run(const Options& options) {
                 ImGui::NewFrame();
                 const float w = static_cast<float>(width), h = static_cast<float>(height);
                 painter.PaintInterface(w, h, pressed_);
+                painter.PaintFeedback(w, h);
                 painter.PaintPlacedAds(w, h);
                 if (showControls_) painter.PaintControls(layout_, session_->Config(), session_->Snapshot());
                 overlay_ = painter.PaintOverlay(w, h);
