@@ -125,7 +125,7 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
                 item.color = text->color;
                 item.color.a *= alpha;
                 item.text = text->text;
-                item.fontSize = text->fontSize;
+                item.fontSize = std::max(1, static_cast<int>(std::lround(text->fontSize * canvas->ScaleFactor())));
                 item.alignment = text->alignment;
                 item.object = &g;
                 orders.push_back(canvas->sortingOrder);
