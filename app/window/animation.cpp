@@ -132,6 +132,8 @@ Pose ModelAnimator::VehiclePose(const engine::GameObject&) {
 glm::mat4 ModelAnimator::ViewModel(const kits::fps::WeaponBehavior& weapon, const engine::Quaternion& cameraTurn,
                                    engine::Vector3 cameraPosition, Pose& pose) {
     Memory& m = Remember(weapon.gameObject);
+    if (time_ - m.drawnLast > 0.1) m.drawnSince = time_;
+    m.drawnLast = time_;
     if (m.shots >= 0 && weapon.shotsFired > m.shots) m.shotAt = time_;
     m.shots = weapon.shotsFired;
     if (weapon.reloading && !m.reloading) m.reloadAt = time_;
@@ -163,9 +165,13 @@ glm::mat4 ModelAnimator::ViewModel(const kits::fps::WeaponBehavior& weapon, cons
         const float magOut = std::sin(std::clamp((u - 0.15f) / 0.6f, 0.0f, 1.0f) * 3.14159265f);
         At(pose, Joint::Magazine) = glm::translate(glm::mat4(1.0f), {0, -0.25f * magOut, -0.05f * magOut});
     }
-    glm::mat4 place = glm::translate(glm::mat4(1.0f), {0.15f + m.sway.x + std::cos(w) * bob, -0.15f + m.sway.y - std::fabs(std::sin(w)) * bob - 0.08f * dip,
+    // A gun coming into the hands (a level's start, a switch) rises from below the view.
+    const float up = std::clamp(static_cast<float>(time_ - m.drawnSince) / 0.3f, 0.0f, 1.0f);
+    const float raise = (1 - up) * (1 - up);
+    glm::mat4 place = glm::translate(glm::mat4(1.0f), {0.15f + m.sway.x + std::cos(w) * bob,
+                                                       -0.15f + m.sway.y - std::fabs(std::sin(w)) * bob - 0.08f * dip - 0.3f * raise,
                                                        0.36f - 0.05f * kick});
-    place *= TurnX(-6 * kick + 25 * dip) * TurnZ(-30 * dip) * TurnY(-3.0f);
+    place *= TurnX(-6 * kick + 25 * dip + 35 * raise) * TurnZ(-30 * dip) * TurnY(-3.0f);
     place = glm::scale(place, {0.75f, 0.75f, 0.75f});
     return place;
 }

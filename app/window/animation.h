@@ -53,6 +53,8 @@ private:
         double reloadAt = -1e9;
         engine::Vector2 sway{0, 0};
         engine::Quaternion turn{1, 0, 0, 0};
+        /// The gun in hand: since when it has been drawn without a break, and when last.
+        double drawnSince = 0, drawnLast = -1e9;
     };
     Memory& Remember(const engine::GameObject& g);
 

@@ -645,7 +645,7 @@ void GlRenderer::Draw(int width, int height) {
     DrawQuads(viewProjection, right, up);
 
     // The gun in hand: its own near projection over a cleared depth, lit in world space.
-    if (!frame_.view.empty()) {
+    if (gunInHand_ && !frame_.view.empty()) {
         glClear(GL_DEPTH_BUFFER_BIT);
         const glm::mat4 cameraWorld = glm::inverse(view);
         const glm::mat4 nearViewProjection = glm::perspectiveLH_NO(glm::radians(55.0f), aspect, 0.01f, 10.0f) * view;

@@ -28,6 +28,8 @@ public:
     Effects& GetEffects() { return effects_; }
     /// The animator the models are posed with.
     ModelAnimator& Animator() { return animator_; }
+    /// Off: no gun in hand is drawn (pictures to compare with, trailer shots).
+    void ShowGunInHand(bool show) { gunInHand_ = show; }
     /// The gun drawn in hand this frame, or nullptr.
     const kits::fps::WeaponBehavior* WeaponInHand() const { return frame_.weapon; }
 
@@ -66,6 +68,7 @@ private:
     ModelAnimator animator_;
     ModelFrame frame_;
     Effects effects_;
+    bool gunInHand_ = true;
 };
 
 } // namespace frontend

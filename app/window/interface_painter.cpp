@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/window/ad_layout.h"
 #include "platform/engine/core/engine.h"
@@ -43,10 +44,28 @@ void Text(ImDrawList* list, ImFont* font, const Rect& r, float size, Color color
                   text.c_str() + text.size(), wrap);
 }
 
-void Image(ImDrawList* list, const UiItem& item, Color color) {
+// An icon-font glyph centred in the rect, filling most of its shorter side.
+void Icon(ImDrawList* list, ImFont* font, const Rect& r, std::uint32_t code, Color color) {
+    if (!font || !font->FindGlyphNoFallback(static_cast<ImWchar>(code))) return;
+    char utf8[4] = {static_cast<char>(0xe0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3f)),
+                    static_cast<char>(0x80 | (code & 0x3f)), 0};
+    const float size = std::min(r.width, r.height) * 0.62f;
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, utf8);
+    list->AddText(font, size, {std::floor(r.x + (r.width - extent.x) * 0.5f), std::floor(r.y + (r.height - extent.y) * 0.5f)},
+                  ToU32(color), utf8);
+}
+
+void Image(ImDrawList* list, ImFont* font, const UiItem& item, Color color) {
     Rect r = item.rect;
     r.width *= std::clamp(item.fill, 0.0f, 1.0f);
     if (r.width <= 0 || r.height <= 0) return;
+    if (item.icon != 0 && item.icon <= 0xffff && font && font->FindGlyphNoFallback(static_cast<ImWchar>(item.icon))) {
+        // Icon buttons are rounded tiles; a clear sprite leaves the glyph on its own.
+        if (color.a > 0.01f)
+            list->AddRectFilled(Corner(r), FarCorner(r), ToU32(color), std::min(r.width, r.height) * 0.18f);
+        Icon(list, font, r, item.icon, item.iconColor);
+        return;
+    }
     if (std::fabs(item.rotation) < 0.01f) {
         list->AddRectFilled(Corner(r), FarCorner(r), ToU32(color));
         return;
@@ -64,6 +83,22 @@ void Image(ImDrawList* list, const UiItem& item, Color color) {
 
 } // namespace
 
+ImFont* InterfacePainter::LoadFonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    // Large, so text and glyphs stay sharp when the canvas scales them up.
+    const char* textFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const char* iconFont = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+    ImFont* font = std::filesystem::exists(textFont) ? io.Fonts->AddFontFromFileTTF(textFont, 48.0f) : io.Fonts->AddFontDefault();
+    if (std::filesystem::exists(iconFont)) {
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        merge.PixelSnapH = true;
+        static const ImWchar icons[] = {0xf000, 0xf2e0, 0};
+        io.Fonts->AddFontFromFileTTF(iconFont, 48.0f, &merge, icons);
+    }
+    return font;
+}
+
 void InterfacePainter::PaintInterface(float width, float height, const engine::GameObject* pressed) {
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     WalkInterface(height, items_);
@@ -72,7 +107,7 @@ void InterfacePainter::PaintInterface(float width, float height, const engine::G
         case UiItemKind::Image: {
             Color c = item.color;
             if (pressed && item.object == pressed) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a};
-            Image(list, item, c);
+            Image(list, font_, item, c);
             break;
         }
         case UiItemKind::Text:

@@ -17,6 +17,8 @@ class InterfacePainter {
 public:
     /// The font texts are drawn with (ImGui's default when null).
     void SetFont(ImFont* font) { font_ = font; }
+    /// The text font with the icon font's glyphs merged in, added to ImGui's atlas (before its first frame).
+    static ImFont* LoadFonts();
 
     /// The interface components and the GUI pass of the current engine, in the background draw list.
     /// pressed is the object the pointer holds down (drawn darker), or null.

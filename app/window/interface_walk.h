@@ -4,6 +4,7 @@
 // and within a canvas hierarchy order (later siblings and children over earlier ones), as hit testing
 // sees it. Rects are pixels from the top left, y down, ready for ImGui's draw lists.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct UiItem {
     float fill = 1;
     /// Images: turn about the rect's centre, degrees clockwise on screen.
     float rotation = 0;
+    /// Images: the sprite's icon-font code point (0: none) and its colour, alpha included.
+    std::uint32_t icon = 0;
+    engine::Color iconColor = engine::Color::White;
     /// Texts.
     std::string text;
     int fontSize = 14;

@@ -5,6 +5,7 @@
 //   frame    the engine steps with the real frame time (clamped) or --frame-time, vsync on
 //   drawing  the world (gl_renderer.h), then the interface, GUI pass, ads and controls (interface_painter.h)
 //   capture  --screenshot PATH --frames N writes frame N and exits
+//   bench    --bench-frames N times N frames of play (step, drawing and the swap) and prints ms per frame
 //   pilot    --autopilot (or --script FILE) plays the runner's session with the runner's autopilot (or
 //            scripted player), at its fixed frame time; the devices are not read then
 
@@ -30,6 +31,7 @@
 #include "app/runner/autopilot.h"
 #include "app/runner/game_session.h"
 #include "app/runner/script.h"
+#include "app/window/frame_bench.h"
 #include "app/window/gl_renderer.h"
 #include "app/window/interface_painter.h"
 #include "app/window/on_screen_controls.h"
@@ -57,6 +59,8 @@ struct Options {
     int missions = 1;
     std::string scriptFile;
     bool noSound = false;
+    int benchFrames = 0;
+    bool noGunInHand = false;
 };
 
 /// A scripted press for tests: pixels from the top left, held for two frames from the given one, released
@@ -275,9 +279,7 @@ int Frontend::Run(const Options& options) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    ImFont* font = nullptr;
-    const char* fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (std::filesystem::exists(fontFile)) font = io.Fonts->AddFontFromFileTTF(fontFile, 48.0f);
+    ImFont* font = frontend::InterfacePainter::LoadFonts();
     ImGui::StyleColorsDark();
     ImGui_ImplGlfw_InitForOpenGL(window_, true);
     ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -287,6 +289,7 @@ int Frontend::Run(const Options& options) {
         frontend::GlRenderer renderer;
         frontend::InterfacePainter painter;
         painter.SetFont(font);
+        renderer.ShowGunInHand(!options.noGunInHand);
         engine::Screen::SetSize(width, height);
         bool started = renderer.Init();
         if (started && (options.autopilot || !options.scriptFile.empty())) {
@@ -303,7 +306,9 @@ int Frontend::Run(const Options& options) {
             const bool forced = options.touchControls == "on";
             const bool never = options.touchControls == "off";
             double last = glfwGetTime();
+            frontend::FrameBench bench(options.benchFrames);
             for (int frame = 1; !glfwWindowShouldClose(window_); ++frame) {
+                bench.FrameStart(SceneIndex() > 0, glfwGetTime());
                 glfwPollEvents();
                 glfwGetWindowSize(window_, &width, &height);
                 engine::Screen::SetSize(width, height);
@@ -351,6 +356,11 @@ int Frontend::Run(const Options& options) {
                 }
                 if (options.screenshot.empty() && options.frames > 0 && frame >= options.frames) break;
                 glfwSwapBuffers(window_);
+                if (bench.Measuring()) glFinish();
+                if (bench.FrameEnd(glfwGetTime())) {
+                    std::printf("fps-window: %s\n", bench.Report(fbWidth, fbHeight).c_str());
+                    break;
+                }
             }
         }
     }
@@ -395,6 +405,11 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"auto", "on", "off"}))
         ->capture_default_str();
     app.add_flag("--no-sound", o.noSound, "play without opening the sound device");
+    app.add_flag("--no-gun-in-hand", o.noGunInHand, "draw no gun in the player's hands (pictures to compare)");
+    app.add_option("--bench-frames", o.benchFrames,
+                   "time this many frames once a level plays (with --autopilot, or it starts --level 1) and "
+                   "print the milliseconds per frame")
+        ->check(CLI::PositiveNumber);
     app.add_option("--click", o.clicks, "press the pointer at X,Y (pixels from the top left) in frame FRAME");
     try {
         app.parse(argc, argv);
@@ -402,6 +417,7 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
     if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
+    if (o.benchFrames > 0 && !o.autopilot && o.scriptFile.empty() && o.session.level == 0) o.session.level = 1;
     o.session.contentDir = content;
     o.session.touchConfig = touchConfig;
     o.session.seed = seed;

@@ -15,7 +15,11 @@ void Texture::Reflect(TypeBuilder<Texture>& t) {
 }
 
 void Sprite::Reflect(TypeBuilder<Sprite>& t) {
-    t.Field("texture", &Sprite::texture).Field("rect", &Sprite::rect).Field("color", &Sprite::color);
+    t.Field("texture", &Sprite::texture)
+        .Field("rect", &Sprite::rect)
+        .Field("color", &Sprite::color)
+        .Field("icon", &Sprite::icon)
+        .Field("iconColor", &Sprite::iconColor);
 }
 
 void MaterialTexture::Reflect(TypeBuilder<MaterialTexture>& t) {
