@@ -32,9 +32,19 @@ Engine::~Engine() {
         if (r.handle) r.handle.destroy();
     routines_.clear();
     invokes_.clear();
+    // Objects before the module state: their destructors may still reach it (lists of cameras ...).
     objects_.clear();
+    templates_.clear();
+    states_.clear();
     CurrentEngine() = previous_;
 }
+
+namespace detail {
+std::size_t NextStateSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+} // namespace detail
 
 Engine& Engine::Current() {
     if (!CurrentEngine()) throw std::logic_error("no engine is running");

@@ -30,6 +30,21 @@
 
 namespace engine {
 
+namespace detail {
+std::size_t NextStateSlot();
+/// One slot per state type, numbered on first use (the number never changes afterwards).
+template <class T> std::size_t StateSlot() {
+    static const std::size_t slot = NextStateSlot();
+    return slot;
+}
+struct StateHolder {
+    virtual ~StateHolder() = default;
+};
+template <class T> struct StateOf final : StateHolder {
+    T value{};
+};
+} // namespace detail
+
 /// A part of the engine that takes part in the frame: physics, the interface, audio.
 class EngineSystem {
 public:
@@ -82,6 +97,13 @@ public:
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+    /// Replaces the systems with this list, in this order (the composition root's one ordered list).
+    void SetSystems(std::vector<EngineSystem*> systems) { systems_ = std::move(systems); }
+    const std::vector<EngineSystem*>& Systems() const { return systems_; }
+
+    /// The state a module keeps for this engine (screen, interface pass, audio, render settings ...):
+    /// made on first use, gone with the engine, so engines made one after another start alike.
+    template <class T> T& State();
 
     // Scenes.
     void SetSceneList(std::vector<SceneEntry> scenes);
@@ -233,8 +255,16 @@ private:
     std::uint64_t routineSeq_ = 1;
     bool inRoutinePass_ = false;
 
+    std::vector<std::unique_ptr<detail::StateHolder>> states_; // by detail::StateSlot
     Engine* previous_ = nullptr;
 };
+
+/// The current engine's state of this kind, or, while no engine runs, one kept for engine-free use.
+template <class T> T& CurrentState() {
+    if (Engine::HasCurrent()) return Engine::Current().State<T>();
+    static T detached{};
+    return detached;
+}
 
 // Helpers for game code, on the current engine.
 inline void Destroy(GameObject& object, float delay = 0) { Engine::Current().Destroy(object, delay); }
@@ -270,6 +300,14 @@ bool Engine::Contain(const EngineObject* where, std::string_view callback, F&& f
         ReportScriptError(where, callback, e.what());
     }
     return false;
+}
+
+template <class T> T& Engine::State() {
+    const std::size_t slot = detail::StateSlot<T>();
+    if (slot >= states_.size()) states_.resize(slot + 1);
+    std::unique_ptr<detail::StateHolder>& holder = states_[slot];
+    if (!holder) holder = std::make_unique<detail::StateOf<T>>();
+    return static_cast<detail::StateOf<T>&>(*holder).value;
 }
 
 template <class T>

@@ -16,7 +16,8 @@
 #include <string>
 
 #include "app/window/interface_walk.h"
-#include "app/window/session.h"
+#include "app/host/game_host.h"
+#include "app/window/device_input.h"
 #include "platform/engine/platform_services/screen.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/support/test_support.h"
@@ -163,15 +164,20 @@ struct MenuPlan {
 
 MenuPlan PlanMenu() {
     MenuPlan plan;
+    frontend::DeviceInput input("content/input/touch_controls.json");
+    host::HostOptions options;
+    options.memoryStore = true;
+    options.device = &input.Device();
+    std::string error;
+    std::unique_ptr<host::GameHost> session = host::GameHost::Open(options, input.Source(), error);
+    if (!session) return plan;
+    input.Configure(session->Touch());
     engine::Screen::SetSize(1280, 720);
-    frontend::Session session;
-    frontend::SessionOptions options;
-    options.memorySettings = true;
-    if (!session.Start(options)) return plan;
-    engine::Engine& engine = session.GetEngine();
+    if (!session->LoadSceneNow(host::kMenuScene)) return plan;
+    engine::Engine& engine = session->GetEngine();
     const std::pair<int, const char*> steps[] = {{10, "MainPanel/Play"}, {30, "ModePanel/1"}};
     std::vector<std::pair<int, engine::Vector2>> clicks; // frame, top-down point
-    auto& s = session.Snapshot();
+    auto& s = input.Snapshot();
     for (int frame = 1; frame <= plan.frames; ++frame) {
         for (const auto& [at, path] : steps)
             if (frame == at) {
@@ -190,7 +196,7 @@ MenuPlan PlanMenu() {
                 s.pointer = {std::floor(point.x), 720 - std::floor(point.y)};
                 s.pointerButtons[0] = frame < at + 2;
             }
-        session.Step(0.0166667);
+        session->Step(0.0166667);
     }
     std::vector<frontend::UiItem> items;
     frontend::WalkInterface(720, items);
