@@ -6,6 +6,7 @@
 
 #include "game/flow/keys.h"
 #include "game/game_types.h"
+#include "game/kit_hooks.h"
 #include "game/services/game_ids.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/physics/physics.h"
@@ -74,6 +75,8 @@ GameHost::~GameHost() {
 std::unique_ptr<GameHost> GameHost::Open(const HostOptions& options, kits::touch::InputSource& input,
                                          std::string& error) {
     RegisterTypesOnce();
+    // Every host, not once: whatever disconnected the hooks since (a kit harness) must not carry over.
+    ConnectGameToKits();
     std::unique_ptr<GameHost> host(new GameHost(input));
     error = host->OpenImpl(options);
     if (!error.empty()) host.reset();
