@@ -9,6 +9,9 @@
 //            scripted player), at its fixed frame time; the devices are not read then
 //   host     both modes open the game through app/host (GameHost): the same assembly, checks and level
 //            rules as `fps play`
+//
+// Sections: options and their bounds, reading the devices, starting (pilot or person), the frame loop,
+// main (the command line).
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>

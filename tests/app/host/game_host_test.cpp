@@ -2,6 +2,8 @@
 // again, and hosts opened one after another in one process starting from the same state.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -19,6 +21,7 @@
 #include "platform/engine/render/lighting.h"
 #include "platform/engine/settings/settings.h"
 #include "platform/engine/ui/gui.h"
+#include "platform/kits/fps/hooks.h"
 #include "platform/kits/touch/scripted_source.h"
 
 namespace {
@@ -30,21 +33,43 @@ host::HostOptions MemoryOptions() {
     return o;
 }
 
-// docs/architecture.md, "Engine systems": Touch -> Ui -> ServicesClock -> Physics.
+// The first backticked name of each numbered line under "## Engine systems" in docs/architecture.md.
+std::vector<std::string> DocumentedSystemOrder() {
+    std::ifstream in(std::string(FPS_DOCS_DIR) + "/architecture.md");
+    std::vector<std::string> names;
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0) {
+            if (inSection) break;
+            inSection = line == "## Engine systems";
+            continue;
+        }
+        if (!inSection || line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+        const auto open = line.find('`');
+        const auto close = open == std::string::npos ? open : line.find('`', open + 1);
+        if (close != std::string::npos) names.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
+
+// The host's systems, in the order the documentation gives (so neither can drift alone).
 TEST(GameHost, TheEngineSystemsRunInTheDocumentedOrder) {
+    const std::vector<std::string> documented = DocumentedSystemOrder();
+    ASSERT_EQ(documented.size(), 4u) << "the documented list did not parse";
     kits::touch::ScriptedSource input;
     std::string error;
     auto game = host::GameHost::Open(MemoryOptions(), input, error);
     ASSERT_TRUE(game) << error;
     std::vector<std::string> order;
     for (engine::EngineSystem* system : game->GetEngine().Systems()) {
-        if (dynamic_cast<kits::touch::TouchControls*>(system)) order.push_back("Touch");
-        else if (dynamic_cast<engine::UiSystem*>(system)) order.push_back("Ui");
+        if (dynamic_cast<kits::touch::TouchControls*>(system)) order.push_back("TouchControls");
+        else if (dynamic_cast<engine::UiSystem*>(system)) order.push_back("UiSystem");
         else if (dynamic_cast<services::ServicesClock*>(system)) order.push_back("ServicesClock");
-        else if (dynamic_cast<engine::PhysicsWorld*>(system)) order.push_back("Physics");
+        else if (dynamic_cast<engine::PhysicsWorld*>(system)) order.push_back("PhysicsWorld");
         else order.push_back(typeid(*system).name());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"Touch", "Ui", "ServicesClock", "Physics"}));
+    EXPECT_EQ(order, documented);
 }
 
 TEST(GameHost, InstallsItsStoreAndServicesAndPutsThePreviousOnesBack) {
@@ -97,6 +122,24 @@ TEST(GameHost, ASecondHostStartsFromTheSameState) {
     GamePlayManager* found = GamePlayManager::Instance().Get();
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found, second->GetEngine().FindObjectOfType<GamePlayManager>());
+}
+
+// The first-person kit reads the stored gun choice only through the hook the host connects, with the
+// default its caller gives: the weapon set asks with 4, each weapon with 0.
+TEST(GameHost, TheKitReadsTheStoredGunKeysThroughTheConnectedHook) {
+    kits::touch::ScriptedSource input;
+    std::string error;
+    auto game = host::GameHost::Open(MemoryOptions(), input, error);
+    ASSERT_TRUE(game) << error;
+    using kits::fps::FpsHooks;
+    EXPECT_EQ(FpsHooks::SelectedGun(4), 4) << "nothing stored: the weapon set's default";
+    EXPECT_EQ(FpsHooks::SelectedGun(0), 0) << "nothing stored: a weapon's default";
+    EXPECT_FALSE(FpsHooks::HasSilencer(3));
+    engine::Settings::SetInt("CurrentSelectedGun", 3);
+    engine::Settings::SetString("3HasSilencer", "Done");
+    EXPECT_EQ(FpsHooks::SelectedGun(4), 3);
+    EXPECT_TRUE(FpsHooks::HasSilencer(3));
+    EXPECT_FALSE(FpsHooks::HasSilencer(4)) << "only gun 3 has one";
 }
 
 // Level 1 played twice in one process, each time through a new host: the same timeline to the byte.

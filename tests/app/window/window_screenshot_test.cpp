@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 
 #include "app/window/interface_walk.h"
 #include "app/host/game_host.h"
@@ -106,6 +108,41 @@ protected:
 
     testing_support::TempDir data_;
 };
+
+// Numbers the window cannot run are refused before any window opens (no display needed): exit 2 and a
+// message naming the option.
+TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
+    struct Case {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"--frames -5", "--frames takes 1"},
+        {"--frames 0", "--frames takes 1"},
+        {"--frames 99999999999", "--frames"},
+        {"--frame-time nan", "--frame-time takes"},
+        {"--frame-time inf", "--frame-time"},
+        {"--frame-time -0.5", "--frame-time takes"},
+        {"--frame-time 5", "--frame-time takes"},
+        {"--size 0x720", "--size takes"},
+        {"--size 1280x720junk", "--size takes"},
+        {"--size 99999x100", "--size takes"},
+        {"--level 12", "--level"},
+        {"--level 0", "--level"},
+    };
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const fs::path out = dir.Path() / "out.txt";
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(FPS_WINDOW_BINARY) + "' " +
+                                    c.args + " >'" + out.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        std::ifstream in(out);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+    }
+}
 
 constexpr const char* kDemo = "--content app/window/demo --touch-config content/input/touch_controls.json ";
 
