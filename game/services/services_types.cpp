@@ -3,7 +3,9 @@
 #include "game/services/ad_initialization.h"
 #include "game/services/ad_show.h"
 #include "game/services/ads_manager.h"
+#include "game/services/analytics_manager.h"
 #include "game/services/cross_promotion.h"
+#include "game/services/play_services_manager.h"
 #include "platform/engine/core/game_object.h"
 
 void RegisterGameServicesTypes() {
@@ -12,4 +14,7 @@ void RegisterGameServicesTypes() {
     registry.Register<AdInitialization, Kv::Kv_Behaviour>("AdInitialization");
     registry.Register<AdShow, Kv::Kv_Behaviour>("AdShow");
     registry.Register<Ads, Kv::Kv_Behaviour>("Ads");
+    registry.Register<PlayServicesManager, Kv::Kv_Behaviour>("PlayServicesManager");
+    registry.Register<MainGui, Kv::Kv_Behaviour>("MainGui");
+    registry.Register<AnalyticsManager, Kv::Kv_Behaviour>("AnalyticsManager");
 }
