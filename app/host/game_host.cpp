@@ -106,6 +106,7 @@ std::string GameHost::OpenImpl(const HostOptions& options) {
     services::LocalServicesConfig servicesConfig;
     servicesConfig.dataFolder = dataDir_;
     servicesConfig.ads.demoFill = options.demoAds;
+    servicesConfig.games.localSignIn = options.signIn;
     services_ = std::make_unique<services::ScopedServices>(servicesConfig);
 
     engine_.GetRandom().Seed(options.seed);
@@ -118,7 +119,7 @@ std::string GameHost::OpenImpl(const HostOptions& options) {
 
     // Every scene checked before the first loads: a mistake in the gameplay scene stops the run now, not
     // when the play button finds the scene will not load.
-    engine::ContentCheck check = engine::CheckContent(options.contentDir);
+    engine::ContentCheck check = engine::CheckContent(options.contentDir, options.contentRules);
     if (!check.Clean()) {
         check.diagnostics.Log();
         return check.Summary(options.contentDir.string());

@@ -23,6 +23,7 @@
 #include "platform/engine/assets/asset_registry.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics_world.h"
+#include "platform/engine/scene/content_check.h"
 #include "platform/engine/scene/project.h"
 #include "platform/engine/settings/settings_store.h"
 #include "platform/engine/ui/event_system.h"
@@ -42,8 +43,13 @@ struct HostOptions {
     /// A fresh in-memory store and no files at all (tests).
     bool memoryStore = false;
     std::uint64_t seed = 1;
+    /// What the content check asks beyond the engine's own checks (the game's scenes and data files, the
+    /// objects a front end looks up); empty: the engine's checks only (fixture and demo content).
+    engine::ContentRules contentRules;
     /// The local ad clients fill requests, so ads show (the window's demo).
     bool demoAds = false;
+    /// The local games service lets the player sign in; false refuses every authentication (--no-sign-in).
+    bool signIn = true;
     /// The engine's input device (keys, pointer, touches); null: none (headless).
     engine::InputDevice* device = nullptr;
 };

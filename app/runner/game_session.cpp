@@ -2,12 +2,17 @@
 
 #include <stdexcept>
 
+#include "app/runner/autopilot.h"
+
 namespace runner {
 
 std::optional<StartError> GameSession::Open(const SessionOptions& options) {
     host_.reset(); // one engine at a time
+    // The runner plays the game: its content must hold what the flow and the autopilot look up.
+    host::HostOptions hostOptions = options;
+    hostOptions.contentRules = RunnerContentRules();
     std::string error;
-    host_ = host::GameHost::Open(options, input_, error);
+    host_ = host::GameHost::Open(hostOptions, input_, error);
     if (!host_) return StartError{error};
     return std::nullopt;
 }

@@ -43,6 +43,7 @@
 #include "app/window/interface_painter.h"
 #include "app/window/on_screen_controls.h"
 #include "app/window/screenshot.h"
+#include "game/game_content.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/platform_services/application.h"
 #include "platform/engine/platform_services/screen.h"
@@ -270,6 +271,8 @@ bool Frontend::StartPerson(const Options& options, int width, int height) {
                                     : std::filesystem::path(options.touchConfig));
     host::HostOptions ho = options.host;
     ho.device = &input_->Device();
+    std::error_code ec;
+    if (!std::filesystem::equivalent(ho.contentDir, FPS_WINDOW_DEMO_DIR, ec)) ho.contentRules = GameContentRules();
     std::string error;
     host_ = host::GameHost::Open(ho, input_->Source(), error);
     if (!host_) {
