@@ -21,10 +21,7 @@ struct AudioState {
     std::vector<AudioPlayRecord> log;
     std::uint64_t total = 0;
 };
-AudioState& State() {
-    static AudioState state;
-    return state;
-}
+AudioState& State() { return CurrentState<AudioState>(); }
 } // namespace
 
 // --- Log -------------------------------------------------------------------------------------------

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/host/game_host.h"
+#include "app/window/device_input.h"
 #include "app/window/on_screen_controls.h"
-#include "app/window/session.h"
 #include "platform/engine/platform_services/screen.h"
 #include "platform/engine/ui/graphics.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -54,16 +56,20 @@ std::string PathOf(const GameObject& g) {
 
 class InterfaceFitTest : public ::testing::Test {
 protected:
-    ~InterfaceFitTest() override { engine::Screen::Reset(); }
+    InterfaceFitTest() : input_("content/input/touch_controls.json") {}
 
+    // The menu (level 0) or a level opened as the menu opens it.
     bool Start(int level) {
-        engine::Screen::SetSize(1280, 720);
-        frontend::SessionOptions o;
-        o.memorySettings = true;
-        o.level = level;
-        if (!session_.Start(o)) return false;
-        for (int i = 0; i < 3; ++i) session_.Step(1.0 / 60);
-        canvas_ = session_.GetEngine().FindByName("Canvas");
+        host::HostOptions o;
+        o.memoryStore = true;
+        o.device = &input_.Device();
+        std::string error;
+        game_ = host::GameHost::Open(o, input_.Source(), error);
+        if (!game_) return false;
+        input_.Configure(game_->Touch());
+        if (!(level > 0 ? game_->OpenLevel(level) : game_->LoadSceneNow(host::kMenuScene))) return false;
+        for (int i = 0; i < 3; ++i) game_->Step(1.0 / 60);
+        canvas_ = game_->GetEngine().FindByName("Canvas");
         return canvas_ != nullptr;
     }
 
@@ -84,7 +90,7 @@ protected:
         const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
         std::vector<std::string> faults;
         std::vector<Pressable> pressables;
-        session_.GetEngine().ForEachObject(
+        game_->GetEngine().ForEachObject(
             [&](GameObject& g) {
                 if (!IsUnder(g, *canvas_)) return;
                 auto* rt = g.TryGetComponent<engine::RectTransform>();
@@ -102,10 +108,10 @@ protected:
             false);
         if (state.controls) {
             const frontend::OnScreenLayout layout =
-                frontend::LayoutControls({w, h}, static_cast<int>(session_.Config().onScreenButtons.size()));
+                frontend::LayoutControls({w, h}, static_cast<int>(input_.Config().onScreenButtons.size()));
             for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
                 const Rect& b = layout.buttons[i]; // top-down, as drawn
-                pressables.push_back({"on-screen " + session_.Config().onScreenButtons[i].label,
+                pressables.push_back({"on-screen " + input_.Config().onScreenButtons[i].label,
                                       {b.x, h - b.y - b.height, b.width, b.height}});
             }
             const float r = layout.stickRadius;
@@ -139,7 +145,7 @@ protected:
             for (const std::string& path : s.shown) listed.insert(path.substr(0, path.find('/')));
         for (engine::Transform* child : canvas_->transform.Children()) {
             bool pressable = false;
-            session_.GetEngine().ForEachObject(
+            game_->GetEngine().ForEachObject(
                 [&](GameObject& g) { pressable = pressable || (IsUnder(g, child->gameObject) && g.TryGetComponent<engine::Selectable>()); },
                 true);
             EXPECT_TRUE(!pressable || listed.count(child->gameObject.Name()))
@@ -153,7 +159,8 @@ protected:
         return false;
     }
 
-    frontend::Session session_;
+    frontend::DeviceInput input_;
+    std::unique_ptr<host::GameHost> game_;
     GameObject* canvas_ = nullptr;
 };
 
@@ -186,10 +193,11 @@ TEST_F(InterfaceFitTest, MenuPanelsFitEveryScreen) {
 }
 
 TEST_F(InterfaceFitTest, HudAndGameplayPanelsFitEveryScreen) {
-    ASSERT_TRUE(Start(5)); // a tank level: the tank's view buttons too
+    ASSERT_TRUE(Start(1)); // the tank's view buttons are shown by hand below
     const std::vector<PanelState> states = {
         {"in play, on foot", {"HUD", "Placement"}, true},
         {"in play, in the tank", {"HUD", "TankUI"}, true},
+        {"choosing a gun", {"GunSelection"}},
         {"paused", {"PausePanel"}},
         {"complete", {"CompletePanel", "Results"}},
         {"failed", {"FailedPanel", "Results"}},

@@ -9,18 +9,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 
 #include "app/runner/autopilot.h"
 #include "app/runner/game_session.h"
 #include "app/window/combat_feedback.h"
 #include "app/window/interface_walk.h"
 #include "app/window/models.h"
-#include "app/window/session.h"
+#include "app/host/game_host.h"
+#include "app/window/device_input.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/camera.h"
 #include "platform/kits/fps/npc.h"
@@ -114,6 +117,41 @@ protected:
     testing_support::TempDir data_;
 };
 
+// Numbers the window cannot run are refused before any window opens (no display needed): exit 2 and a
+// message naming the option.
+TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
+    struct Case {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"--frames -5", "--frames takes 1"},
+        {"--frames 0", "--frames takes 1"},
+        {"--frames 99999999999", "--frames"},
+        {"--frame-time nan", "--frame-time takes"},
+        {"--frame-time inf", "--frame-time"},
+        {"--frame-time -0.5", "--frame-time takes"},
+        {"--frame-time 5", "--frame-time takes"},
+        {"--size 0x720", "--size takes"},
+        {"--size 1280x720junk", "--size takes"},
+        {"--size 99999x100", "--size takes"},
+        {"--level 12", "--level"},
+        {"--level 0", "--level"},
+    };
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const fs::path out = dir.Path() / "out.txt";
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(FPS_WINDOW_BINARY) + "' " +
+                                    c.args + " >'" + out.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        std::ifstream in(out);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+    }
+}
+
 constexpr const char* kDemo = "--content app/window/demo --touch-config content/input/touch_controls.json ";
 
 TEST_F(WindowScreenshotTest, DemoSceneShowsItsWorldAndInterfaceWhereTheSceneSaysSo) {
@@ -171,15 +209,20 @@ struct MenuPlan {
 
 MenuPlan PlanMenu() {
     MenuPlan plan;
+    frontend::DeviceInput input("content/input/touch_controls.json");
+    host::HostOptions options;
+    options.memoryStore = true;
+    options.device = &input.Device();
+    std::string error;
+    std::unique_ptr<host::GameHost> session = host::GameHost::Open(options, input.Source(), error);
+    if (!session) return plan;
+    input.Configure(session->Touch());
     engine::Screen::SetSize(1280, 720);
-    frontend::Session session;
-    frontend::SessionOptions options;
-    options.memorySettings = true;
-    if (!session.Start(options)) return plan;
-    engine::Engine& engine = session.GetEngine();
+    if (!session->LoadSceneNow(host::kMenuScene)) return plan;
+    engine::Engine& engine = session->GetEngine();
     const std::pair<int, const char*> steps[] = {{10, "MainPanel/Play"}, {30, "ModePanel/1"}};
     std::vector<std::pair<int, engine::Vector2>> clicks; // frame, top-down point
-    auto& s = session.Snapshot();
+    auto& s = input.Snapshot();
     for (int frame = 1; frame <= plan.frames; ++frame) {
         for (const auto& [at, path] : steps)
             if (frame == at) {
@@ -198,7 +241,7 @@ MenuPlan PlanMenu() {
                 s.pointer = {std::floor(point.x), 720 - std::floor(point.y)};
                 s.pointerButtons[0] = frame < at + 2;
             }
-        session.Step(0.0166667);
+        session->Step(0.0166667);
     }
     std::vector<frontend::UiItem> items;
     frontend::WalkInterface(720, items);
@@ -460,21 +503,20 @@ TEST_F(WindowScreenshotTest, TheHudStaysOnScreenOnSmallPhoneAndLargeScreens) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(size);
         // The health bar's place, from the layout the engine makes at this size.
-        engine::Screen::SetSize(w, h);
         engine::Rect health;
         {
-            frontend::Session session;
-            frontend::SessionOptions o;
-            o.memorySettings = true;
-            o.level = 1;
-            ASSERT_TRUE(session.Start(o));
-            session.Step(1.0 / 60);
-            engine::GameObject* canvas = session.GetEngine().FindByName("Canvas");
+            runner::GameSession game;
+            runner::SessionOptions so;
+            so.memoryStore = true;
+            ASSERT_FALSE(game.Open(so));
+            ASSERT_TRUE(game.Host().OpenLevel(1));
+            game.Step();
+            engine::Screen::SetSize(w, h);
+            engine::GameObject* canvas = game.GetEngine().FindByName("Canvas");
             engine::Transform* t = canvas ? canvas->transform.Find("HUD/Health/Fill") : nullptr;
             ASSERT_NE(t, nullptr);
             health = t->gameObject.TryGetComponent<engine::RectTransform>()->ScreenRect();
         }
-        engine::Screen::Reset();
         ASSERT_GE(health.x, 0);
         ASSERT_LE(health.x + health.width, w);
 
