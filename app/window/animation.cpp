@@ -168,11 +168,11 @@ glm::mat4 ModelAnimator::ViewModel(const kits::fps::WeaponBehavior& weapon, cons
     // A gun coming into the hands (a level's start, a switch) rises from below the view.
     const float up = std::clamp(static_cast<float>(time_ - m.drawnSince) / 0.3f, 0.0f, 1.0f);
     const float raise = (1 - up) * (1 - up);
-    glm::mat4 place = glm::translate(glm::mat4(1.0f), {0.15f + m.sway.x + std::cos(w) * bob,
-                                                       -0.15f + m.sway.y - std::fabs(std::sin(w)) * bob - 0.08f * dip - 0.3f * raise,
-                                                       0.36f - 0.05f * kick});
-    place *= TurnX(-6 * kick + 25 * dip + 35 * raise) * TurnZ(-30 * dip) * TurnY(-3.0f);
-    place = glm::scale(place, {0.75f, 0.75f, 0.75f});
+    glm::mat4 place = glm::translate(glm::mat4(1.0f), {0.13f + m.sway.x + std::cos(w) * bob,
+                                                       -0.13f + m.sway.y - std::fabs(std::sin(w)) * bob - 0.08f * dip - 0.3f * raise,
+                                                       0.34f - 0.04f * kick});
+    place *= TurnX(-6 * kick + 25 * dip + 35 * raise) * TurnZ(-30 * dip) * TurnY(-4.0f);
+    place = glm::scale(place, {0.55f, 0.55f, 0.55f});
     return place;
 }
 

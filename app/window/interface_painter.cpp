@@ -55,10 +55,46 @@ void Icon(ImDrawList* list, ImFont* font, const Rect& r, std::uint32_t code, Col
                   ToU32(color), utf8);
 }
 
+// A gun class's side view, muzzle to the right, from boxes in the rect's unit square (x right, y down).
+void GunSilhouette(ImDrawList* list, const Rect& r, std::string_view gun, Color color) {
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    static const Box pistol[] = {{0.2f, 0.3f, 0.8f, 0.44f}, {0.25f, 0.44f, 0.4f, 0.78f}, {0.4f, 0.44f, 0.5f, 0.52f}};
+    static const Box smg[] = {{0.12f, 0.34f, 0.72f, 0.5f}, {0.72f, 0.39f, 0.9f, 0.45f}, {0.46f, 0.5f, 0.56f, 0.82f},
+                              {0.28f, 0.5f, 0.37f, 0.72f}, {0.02f, 0.36f, 0.12f, 0.46f}};
+    static const Box rifle[] = {{0.02f, 0.4f, 0.22f, 0.6f},  {0.22f, 0.37f, 0.62f, 0.52f}, {0.62f, 0.41f, 0.96f, 0.46f},
+                                {0.42f, 0.52f, 0.52f, 0.8f}, {0.3f, 0.52f, 0.37f, 0.72f},  {0.38f, 0.3f, 0.5f, 0.37f}};
+    static const Box shotgun[] = {{0.02f, 0.42f, 0.26f, 0.62f}, {0.26f, 0.4f, 0.97f, 0.47f},
+                                  {0.55f, 0.47f, 0.78f, 0.55f}, {0.3f, 0.47f, 0.37f, 0.66f}};
+    static const Box sniper[] = {{0.02f, 0.42f, 0.24f, 0.62f}, {0.24f, 0.42f, 0.6f, 0.52f}, {0.6f, 0.45f, 0.98f, 0.49f},
+                                 {0.3f, 0.28f, 0.58f, 0.36f},  {0.4f, 0.36f, 0.46f, 0.42f}, {0.33f, 0.52f, 0.39f, 0.7f}};
+    static const Box lmg[] = {{0.02f, 0.4f, 0.2f, 0.58f},  {0.2f, 0.34f, 0.66f, 0.54f}, {0.66f, 0.4f, 0.96f, 0.47f},
+                              {0.38f, 0.54f, 0.56f, 0.74f}, {0.26f, 0.54f, 0.33f, 0.72f}, {0.8f, 0.47f, 0.82f, 0.78f}};
+    auto draw = [&](const Box* boxes, std::size_t count) {
+        // The silhouette keeps a gun's proportions inside the tile, centred.
+        const float side = std::min(r.width, r.height * 2.0f) * 0.9f;
+        const float w = side, h = side * 0.5f, x = r.x + (r.width - w) * 0.5f, y = r.y + (r.height - h) * 0.5f;
+        for (std::size_t i = 0; i < count; ++i)
+            list->AddRectFilled({x + boxes[i].x0 * w, y + boxes[i].y0 * h}, {x + boxes[i].x1 * w, y + boxes[i].y1 * h}, ToU32(color));
+    };
+    if (gun == "pistol") draw(pistol, std::size(pistol));
+    else if (gun == "smg") draw(smg, std::size(smg));
+    else if (gun == "shotgun") draw(shotgun, std::size(shotgun));
+    else if (gun == "sniper") draw(sniper, std::size(sniper));
+    else if (gun == "lmg") draw(lmg, std::size(lmg));
+    else draw(rifle, std::size(rifle));
+}
+
 void Image(ImDrawList* list, ImFont* font, const UiItem& item, Color color) {
     Rect r = item.rect;
     r.width *= std::clamp(item.fill, 0.0f, 1.0f);
     if (r.width <= 0 || r.height <= 0) return;
+    if (!item.gun.empty()) {
+        if (color.a > 0.01f) list->AddRectFilled(Corner(r), FarCorner(r), ToU32(color), std::min(r.width, r.height) * 0.18f);
+        GunSilhouette(list, r, item.gun, item.iconColor);
+        return;
+    }
     if (item.icon != 0 && item.icon <= 0xffff && font && font->FindGlyphNoFallback(static_cast<ImWchar>(item.icon))) {
         // Icon buttons are rounded tiles; a clear sprite leaves the glyph on its own.
         if (color.a > 0.01f)

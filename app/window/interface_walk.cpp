@@ -105,11 +105,15 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
                 if (!image->Enabled()) continue;
                 Color c = image->color;
                 std::uint32_t icon = 0;
+                std::string_view gun;
                 Color iconColor = engine::Color::White;
                 if (const engine::Sprite* sprite = image->sprite.Get()) {
                     c = Times(c, sprite->color);
                     if (const engine::Texture* t = sprite->texture.Get()) c = Times(c, t->color);
-                    if (!sprite->icon.empty()) {
+                    if (std::string_view(sprite->icon).substr(0, 4) == "gun.") {
+                        gun = std::string_view(sprite->icon).substr(4);
+                        iconColor = Times(image->color, sprite->iconColor);
+                    } else if (!sprite->icon.empty()) {
                         icon = static_cast<std::uint32_t>(std::strtoul(sprite->icon.c_str(), nullptr, 16));
                         iconColor = Times(image->color, sprite->iconColor);
                     }
@@ -123,6 +127,7 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
                 item.fill = image->FillAmount();
                 item.rotation = rotation;
                 item.icon = icon;
+                item.gun = gun;
                 item.iconColor = Dimmed(g, image) ? Times(iconColor, kDisabledTint) : iconColor;
                 item.iconColor.a *= alpha;
                 item.object = &g;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/math/math.h"
@@ -33,6 +34,8 @@ struct UiItem {
     float rotation = 0;
     /// Images: the sprite's icon-font code point (0: none) and its colour, alpha included.
     std::uint32_t icon = 0;
+    /// Images: a gun class's silhouette instead ("gun.rifle" gives "rifle"; empty: none).
+    std::string_view gun;
     engine::Color iconColor = engine::Color::White;
     /// Texts.
     std::string text;

@@ -83,6 +83,8 @@ struct Options {
     bool noGunInHand = false;
     /// With a screenshot: the object ("Canvas/CompletePanel") whose showing picks the frame.
     std::string screenshotWhen;
+    /// Frames after it shows (panels fade in over half a second).
+    int screenshotDelay = 30;
 };
 
 /// A scripted press for tests: pixels from the top left, held for two frames from the given one, released
@@ -136,13 +138,18 @@ private:
     bool StartPerson(const Options& options, int width, int height);
     /// Whether the object at this path ("Root/Child") is active in the hierarchy.
     bool ShowsInHierarchy(const std::string& path) const {
-        engine::Engine& engine = engine::Engine::Current();
+        // Any root of that name: scenes may hold several (a level's own canvas beside the HUD's).
         const std::size_t slash = path.find('/');
-        engine::GameObject* root = engine.FindByName(path.substr(0, slash));
-        if (!root) return false;
-        if (slash == std::string::npos) return root->ActiveInHierarchy();
-        engine::Transform* t = root->transform.Find(path.substr(slash + 1));
-        return t && t->gameObject.ActiveInHierarchy();
+        const std::string rootName = path.substr(0, slash);
+        bool shows = false;
+        engine::Engine::Current().ForEachObject(
+            [&](engine::GameObject& g) {
+                if (shows || g.transform.Parent() || g.Name() != rootName) return;
+                engine::Transform* t = slash == std::string::npos ? &g.transform : g.transform.Find(path.substr(slash + 1));
+                shows = t && t->gameObject.ActiveInHierarchy();
+            },
+            false);
+        return shows;
     }
     int SceneIndex() const { return game_ ? game_->SceneIndex() : host_->SceneIndex(); }
 
@@ -405,8 +412,9 @@ int Frontend::Run(const Options& options) {
                 ImGui_ImplGlfw_NewFrame();
                 ImGui::NewFrame();
                 const float w = static_cast<float>(width), h = static_cast<float>(height);
-                painter.PaintInterface(w, h, pressed_);
+                // The fight's feedback under the interface: panels opened in play cover it.
                 painter.PaintFeedback(w, h);
+                painter.PaintInterface(w, h, pressed_);
                 painter.PaintPlacedAds(w, h);
                 if (showControls_) painter.PaintControls(layout_, input_->Config(), input_->Snapshot());
                 overlay_ = painter.PaintOverlay(w, h);
@@ -414,9 +422,9 @@ int Frontend::Run(const Options& options) {
                 ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
                 if (!options.screenshot.empty() && !options.screenshotWhen.empty()) {
-                    // Half a second after it shows, once panels have faded in; --frames is the limit.
+                    // Some frames after it shows; --frames is the limit.
                     shownFor = ShowsInHierarchy(options.screenshotWhen) ? shownFor + 1 : 0;
-                    if (shownFor == 30) {
+                    if (shownFor == options.screenshotDelay) {
                         if (!frontend::WriteScreenshot(options.screenshot, fbWidth, fbHeight)) status = 1;
                         break;
                     }
@@ -475,8 +483,11 @@ int main(int argc, char** argv) {
     app.add_flag("--demo-ads", o.host.demoAds, "the local ad clients fill requests (ads show)");
     app.add_flag("--no-sound", o.noSound, "play without opening the sound device");
     app.add_option("--screenshot-when", o.screenshotWhen,
-                   "with --screenshot: take it half a second after this object shows (a path from a root "
-                   "object, e.g. Canvas/CompletePanel), within --frames");
+                   "with --screenshot: take it --screenshot-delay frames after this object shows (a path from "
+                   "a root object, e.g. Canvas/CompletePanel), within --frames");
+    app.add_option("--screenshot-delay", o.screenshotDelay, "frames from --screenshot-when's object showing")
+        ->check(CLI::Range(1, kMaxFrames))
+        ->capture_default_str();
     app.add_flag("--no-gun-in-hand", o.noGunInHand, "draw no gun in the player's hands (pictures to compare)");
     app.add_option("--bench-frames", o.benchFrames,
                    "time this many frames once a level plays (with --autopilot, or it starts --level 1) and "

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/window/scene_view.h"
+#include "platform/engine/assets/asset_types.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/renderers.h"
 #include "platform/kits/fps/npc.h"
@@ -28,10 +29,23 @@ bool InHand(const kits::fps::WeaponBehavior& weapon) {
     return false;
 }
 
+// The skin the shop painted on a gun: the texture of a renderer below it (its skin carrier, drawn or not).
+int PaintedSkin(const engine::Transform& t, int fallback) {
+    for (const engine::Transform* child : t.Children()) {
+        if (auto* mesh = child->gameObject.TryGetComponent<engine::MeshRenderer>()) {
+            const engine::Material* m = mesh->OwnsMaterial(0) ? mesh->GetMaterial() : mesh->SharedMaterial();
+            if (const engine::Texture* texture = m ? m->mainTexture.Get() : nullptr) return NearestGunSkin(texture->color);
+        }
+        if (const int skin = PaintedSkin(*child, -1); skin >= 0) return skin;
+    }
+    return fallback;
+}
+
 } // namespace
 
 const Model* ModelOf(const engine::ModelRenderer& r) {
     int variant = r.variant;
+    if (StartsWith(r.model, "gun.")) variant = PaintedSkin(r.transform, variant);
     if (variant < 0) {
         const auto* ai = r.gameObject.TryGetComponent<kits::fps::AI>();
         variant = ai ? ai->factionNum : 0;

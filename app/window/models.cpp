@@ -467,6 +467,20 @@ const std::vector<std::string_view>& ModelNames() {
 
 Color FactionUniform(int faction) { return Hex(FactionLook(faction).uniform); }
 
+int NearestGunSkin(Color colour) {
+    int best = 0;
+    float bestDistance = 1e9f;
+    for (int variant = 0; variant <= 4; ++variant) {
+        const Color s = Skin(variant);
+        const float d = (s.r - colour.r) * (s.r - colour.r) + (s.g - colour.g) * (s.g - colour.g) + (s.b - colour.b) * (s.b - colour.b);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = variant;
+        }
+    }
+    return best;
+}
+
 glm::mat4 PieceMatrix(const ModelPiece& piece, const Pose& pose) {
     auto about = [&](Joint j, Vector3 pivot) {
         return glm::translate(glm::mat4(1.0f), pivot) * pose.joints[static_cast<std::size_t>(j)] *

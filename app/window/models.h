@@ -58,6 +58,9 @@ const std::vector<std::string_view>& ModelNames();
 /// colour (tests look for it on screen).
 engine::Color FactionUniform(int faction);
 
+/// The gun skin variant whose colour is nearest this one (a shop skin's texture colour).
+int NearestGunSkin(engine::Color colour);
+
 /// Per-joint turns (and the body's offset) that pose a model.
 struct Pose {
     std::array<glm::mat4, kJoints> joints;

@@ -38,8 +38,8 @@ public:
     Ref<Texture> texture;
     Vector4 rect{0, 0, 0, 0}; ///< x, y, width, height in pixels; a zero size means the whole texture
     Color color = Color::White;
-    /// A glyph of the interface's icon font drawn over the sprite, as its hex code point ("f04c"); empty:
-    /// none. A frontend without the font shows the plain colour.
+    /// A glyph of the interface's icon font drawn over the sprite, as its hex code point ("f04c"), or a gun
+    /// class's silhouette ("gun.rifle"); empty: none. A frontend without the font shows the plain colour.
     std::string icon;
     Color iconColor = Color::White;
     static void Reflect(TypeBuilder<Sprite>& t);

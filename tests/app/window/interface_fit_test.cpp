@@ -197,7 +197,7 @@ TEST_F(InterfaceFitTest, HudAndGameplayPanelsFitEveryScreen) {
     const std::vector<PanelState> states = {
         {"in play, on foot", {"HUD", "Placement"}, true},
         {"in play, in the tank", {"HUD", "TankUI"}, true},
-        {"choosing a gun", {"GunSelection"}},
+        {"choosing a gun", {"GunSelection"}, true},
         {"paused", {"PausePanel"}},
         {"complete", {"CompletePanel", "Results"}},
         {"failed", {"FailedPanel", "Results"}},

@@ -475,7 +475,7 @@ TEST_F(WindowScreenshotTest, TheAutopilotSeesASoldierAtTheCrosshairHoldsItsGunAn
             }
         return static_cast<double>(n) / all;
     };
-    EXPECT_GT(changed(960, 540, 1280, 720), 0.4) << "no gun in the lower right";
+    EXPECT_GT(changed(960, 540, 1280, 720), 0.25) << "no gun in the lower right";
     EXPECT_LT(changed(0, 0, 640, 360), 0.01) << "the gun should not reach the upper left";
     EXPECT_LT(changed(0, 540, 320, 720), 0.01) << "the gun should not reach the lower left";
 
