@@ -73,7 +73,12 @@ uniform vec3 eye;
 uniform sampler2DShadow shadowMap;
 out vec4 fragColor;
 
-float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+// Without sin: software renderers pay dearly for it on every pixel of the ground.
+float hash(vec3 p) {
+    p = fract(p * 0.1031);
+    p += dot(p, p.zyx + 31.32);
+    return fract((p.x + p.y) * p.z);
+}
 float noise(vec3 p) {
     vec3 i = floor(p), f = fract(p);
     f = f * f * (3.0 - 2.0 * f);
@@ -86,10 +91,10 @@ float fbm(vec3 p) { return 0.55 * noise(p) + 0.3 * noise(p * 2.1) + 0.15 * noise
 // The procedural textures: each pattern varies the base colour.
 vec3 pattern(int kind, vec3 base, vec3 n) {
     if (kind == 1) { // ground: grass, dirt and gravel blended by patches and slope
-        float patches = fbm(worldPosition * 0.18);
+        float patches = 0.65 * noise(worldPosition * 0.18) + 0.35 * noise(worldPosition * 0.41);
         float detail = noise(worldPosition * 3.0);
         vec3 dirt = vec3(0.45, 0.38, 0.27);
-        vec3 gravel = vec3(0.5, 0.49, 0.46) * (0.8 + 0.4 * noise(worldPosition * 9.0));
+        vec3 gravel = vec3(0.5, 0.49, 0.46) * (0.8 + 0.4 * detail);
         vec3 c = mix(base, dirt, smoothstep(0.55, 0.72, patches));
         c = mix(c, gravel, smoothstep(0.75, 0.4, n.y));
         return c * (0.85 + 0.3 * detail);
