@@ -4,6 +4,7 @@
 #include "game/flow/flow_types.h"
 #include "game/framework/framework_types.h"
 #include "game/menu/menu_types.h"
+#include "game/mission/mission_types.h"
 #include "game/player/player_types.h"
 #include "game/services/services_types.h"
 #include "platform/engine/engine_types.h"
@@ -25,4 +26,5 @@ void RegisterGameTypes() {
     RegisterCombatTypes();
     RegisterFlowTypes();
     RegisterMenuTypes();
+    RegisterMissionTypes();
 }

@@ -1,0 +1,19 @@
+#include "game/mission/mission_types.h"
+
+#include "game/mission/scene_triggers.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/game_object.h"
+
+void RegisterMissionTypes() {
+    auto& registry = engine::TypeRegistry::Get();
+    registry.Register<Kv::Utils::Kv_SimpleTrigger, Kv::Kv_Behaviour>("Kv_SimpleTrigger");
+    registry.Register<Kv::Utils::Kv_SimpleCollision, Kv::Kv_Behaviour>("Kv_SimpleCollision");
+    registry.Register<Kv::Kv_EventWithDelayObject>("Kv_EventWithDelayObject");
+    registry.Register<Kv::Kv_EventWithDelay, Kv::Kv_Behaviour>("Kv_EventWithDelay");
+    registry.Register<LevelEventInvoke, engine::Behaviour>("LevelEventInvoke");
+    registry.Register<DeactivateAfter, Kv::Kv_Behaviour>("DeactivateAfter");
+    registry.Register<Disabler, engine::Behaviour>("Disabler");
+    registry.Register<SelfDestroy, engine::Behaviour>("SelfDestroy");
+    registry.Register<EdgeClimbTriggerActivate, engine::Behaviour>("EdgeClimbTriggerActivate");
+    registry.Register<trigerEnter, engine::Behaviour>("trigerEnter");
+}
