@@ -1,5 +1,6 @@
 #include "game/mission/mission_types.h"
 
+#include "game/mission/map_manager.h"
 #include "game/mission/scene_triggers.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -16,4 +17,7 @@ void RegisterMissionTypes() {
     registry.Register<SelfDestroy, engine::Behaviour>("SelfDestroy");
     registry.Register<EdgeClimbTriggerActivate, engine::Behaviour>("EdgeClimbTriggerActivate");
     registry.Register<trigerEnter, engine::Behaviour>("trigerEnter");
+    registry.Register<CheckpointData>("CheckpointData");
+    registry.Register<MapManager, Kv::Kv_Behaviour>("MapManager");
+    registry.Register<MapCollider, Kv::Kv_Behaviour>("MapCollider");
 }
