@@ -10,6 +10,10 @@
 #include "platform/engine/engine_types.h"
 #include "platform/kits/fps/fps_kit_types.h"
 #include "platform/kits/fps/input_record.h"
+#include "platform/kits/lines/ui_line_connector.h"
+#include "platform/kits/minimap/minimap.h"
+#include "platform/kits/save/player_save_record.h"
+#include "platform/kits/timeline/timeline_tracks.h"
 #include "platform/kits/tween/tween_types.h"
 #include "platform/kits/typewriter/typewriter_types.h"
 
@@ -19,6 +23,10 @@ void RegisterGameTypes() {
     engine::RegisterTypewriterTypes();
     kits::fps::RegisterInputRecordTypes();
     kits::fps::RegisterFpsKitTypes();
+    kits::minimap::RegisterMinimapTypes();
+    kits::lines::RegisterLineTypes();
+    kits::save::RegisterSaveTypes();
+    kits::timeline::RegisterTimelineTypes();
     // Lower subsystems first: a type's fields may name the types below it.
     Kv::RegisterFrameworkTypes();
     RegisterGameServicesTypes();

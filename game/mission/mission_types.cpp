@@ -1,5 +1,6 @@
 #include "game/mission/mission_types.h"
 
+#include "game/mission/action_camera.h"
 #include "game/mission/map_manager.h"
 #include "game/mission/scene_triggers.h"
 #include "platform/engine/core/engine.h"
@@ -20,4 +21,6 @@ void RegisterMissionTypes() {
     registry.Register<CheckpointData>("CheckpointData");
     registry.Register<MapManager, Kv::Kv_Behaviour>("MapManager");
     registry.Register<MapCollider, Kv::Kv_Behaviour>("MapCollider");
+    registry.Register<HandleActionCamBehaviour, engine::Behaviour>("HandleActionCamBehaviour");
+    registry.Register<SlowMotion, engine::Behaviour>("SlowMotion");
 }
