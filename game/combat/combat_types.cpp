@@ -2,10 +2,13 @@
 
 #include "game/combat/death_sound_relay.h"
 #include "game/combat/health_bar.h"
+#include "game/combat/location_damage.h"
 #include "platform/engine/core/game_object.h"
 
 void RegisterCombatTypes() {
     auto& registry = engine::TypeRegistry::Get();
     registry.Register<HealthBar, Kv::Kv_Behaviour>("HealthBar");
     registry.Register<DeathSoundRelay, Kv::Kv_Behaviour>("DeathSoundRelay");
+    // Damage and targeting.
+    registry.Register<LocationDamage, Kv::Kv_Behaviour>("LocationDamage");
 }
