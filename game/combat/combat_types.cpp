@@ -1,6 +1,7 @@
 #include "game/combat/combat_types.h"
 
 #include "game/combat/auto_aim_on_target.h"
+#include "game/combat/building_destroy.h"
 #include "game/combat/color_crosshair_by_target.h"
 #include "game/combat/death_sound_relay.h"
 #include "game/combat/health_bar.h"
@@ -13,6 +14,7 @@ void RegisterCombatTypes() {
     registry.Register<DeathSoundRelay, Kv::Kv_Behaviour>("DeathSoundRelay");
     // Damage and targeting.
     registry.Register<LocationDamage, Kv::Kv_Behaviour>("LocationDamage");
+    registry.Register<BuildingDestroy, Kv::Kv_Behaviour>("BuildingDestroy");
     registry.Register<AutoAimTarget, Kv::Kv_Behaviour>("AutoAimTarget");
     registry.Register<AutoAimOnTarget, Kv::Kv_Behaviour>("AutoAimOnTarget");
     registry.Register<ColorCrosshairByTarget, Kv::Kv_Behaviour>("ColorCrosshairByTarget");

@@ -132,6 +132,8 @@ public:
             project.tags.emplace_back(tag);
         for (const char* clip : {"Shot", "HeadShot", "Collapse", "Boom"})
             assets.Create<engine::AudioClip>(clip)->length = 0.1f;
+        for (const char* material : {"Intact", "Ruin"})
+            assets.Create<engine::Material>(material);
     }
     CombatWorld(const CombatWorld&) = delete;
     CombatWorld& operator=(const CombatWorld&) = delete;
