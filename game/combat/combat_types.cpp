@@ -6,6 +6,7 @@
 #include "game/combat/death_sound_relay.h"
 #include "game/combat/health_bar.h"
 #include "game/combat/location_damage.h"
+#include "game/combat/projectiles.h"
 #include "platform/engine/core/game_object.h"
 
 void RegisterCombatTypes() {
@@ -15,6 +16,11 @@ void RegisterCombatTypes() {
     // Damage and targeting.
     registry.Register<LocationDamage, Kv::Kv_Behaviour>("LocationDamage");
     registry.Register<BuildingDestroy, Kv::Kv_Behaviour>("BuildingDestroy");
+    registry.Register<TankBullet, Kv::Kv_Behaviour>("TankBullet");
+    registry.Register<FireBullet, Kv::Kv_Behaviour>("FireBullet");
+    registry.Register<BulletBehaviour, Kv::Kv_Behaviour>("BulletBehaviour");
+    registry.Register<LongBomber, Kv::Kv_Behaviour>("LongBomber");
+    registry.Register<PlayerWeapon, Kv::Kv_Behaviour>("PlayerWeapon");
     registry.Register<AutoAimTarget, Kv::Kv_Behaviour>("AutoAimTarget");
     registry.Register<AutoAimOnTarget, Kv::Kv_Behaviour>("AutoAimOnTarget");
     registry.Register<ColorCrosshairByTarget, Kv::Kv_Behaviour>("ColorCrosshairByTarget");

@@ -43,6 +43,14 @@ public:
     static void Reflect(engine::TypeBuilder<EventLog>& t) { t.Method("Record", &EventLog::Record); }
 };
 
+/// The text with the first `from` replaced: a change to one part of a fixture.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << "fixture has no " << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
 /// Options of one soldier.
 struct SoldierSpec {
     std::string name;
@@ -137,6 +145,15 @@ public:
     }
     CombatWorld(const CombatWorld&) = delete;
     CombatWorld& operator=(const CombatWorld&) = delete;
+
+    /// A template asset from one object's JSON (written like a scene object), for fields to name.
+    void Template(const std::string& name, const std::string& objectJson) {
+        auto* asset = assets.Create<engine::TemplateAsset>(name);
+        engine::Diagnostics templateDiag;
+        asset->SetRoot(engine::LoadTemplateText("{\"root\": " + objectJson + "}", name + ".json",
+                                                engine::LoadContext{&project, &assets}, templateDiag, name));
+        ASSERT_FALSE(templateDiag.HasErrors()) << templateDiag.ToString();
+    }
 
     /// Loads the scene and runs the first frames (starts, the weapon selection).
     void Load(std::string text) {
