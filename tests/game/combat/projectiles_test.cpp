@@ -124,6 +124,7 @@ TEST(FireBullet, EachShotOfTheKitWeaponSendsABulletThatVanishesInATrigger) {
               {"type": "Rigidbody", "fields": {"mass": 0.05, "useGravity": false}},
               {"type": "BulletBehaviour"}]})");
     w.Load(VisibleBulletRange());
+    w.Aim({0, 1.7f, 12});
     w.Gun().Fire();
     engine::GameObject* bullet = w.Object("BulletTemplate");
     ASSERT_NE(bullet, nullptr) << "the shot launched a bullet";
