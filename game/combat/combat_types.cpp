@@ -6,6 +6,7 @@
 #include "game/combat/death_sound_relay.h"
 #include "game/combat/health_bar.h"
 #include "game/combat/location_damage.h"
+#include "game/combat/motion.h"
 #include "game/combat/projectiles.h"
 #include "game/combat/weapon.h"
 #include "platform/engine/core/game_object.h"
@@ -31,4 +32,10 @@ void RegisterCombatTypes() {
     registry.Register<AutoAimTarget, Kv::Kv_Behaviour>("AutoAimTarget");
     registry.Register<AutoAimOnTarget, Kv::Kv_Behaviour>("AutoAimOnTarget");
     registry.Register<ColorCrosshairByTarget, Kv::Kv_Behaviour>("ColorCrosshairByTarget");
+    registry.Register<LookAtWithConstraints, engine::Behaviour>("LookAtWithConstraints");
+    registry.Register<DrawLine, engine::Behaviour>("DrawLine");
+    registry.Register<RectLookAT, engine::Behaviour>("RectLookAT");
+    registry.Register<Lines, engine::Behaviour>("Lines");
+    registry.Register<MoveTo, Kv::Kv_Behaviour>("MoveTo");
+    registry.Register<PositionNoise, engine::Behaviour>("PositionNoise");
 }
