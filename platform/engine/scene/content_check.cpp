@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/engine/assets/asset_types.h"
+#include "platform/engine/scene/json_text.h"
 #include "platform/engine/scene/project.h"
 #include "platform/engine/scene/scene_loader.h"
 
@@ -24,6 +25,18 @@ std::vector<std::filesystem::path> JsonFilesIn(const std::filesystem::path& dir)
         if (it->is_regular_file(ec) && it->path().extension() == ".json") out.push_back(it->path());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+/// A file written to be included ({"object": ...}) rather than loaded as a scene.
+bool IsIncludeFile(const std::string& path) {
+    std::string text;
+    scene_detail::JsonDocument doc;
+    Diagnostics ignored; // a broken file is checked, and reported, as a scene
+    if (!scene_detail::ReadTextFile(path, text, ignored) ||
+        !scene_detail::ParseJsonText(text, path, doc, ignored))
+        return false;
+    const auto& root = doc.Root();
+    return root.is_object() && root.find("object") != root.end() && root.find("objects") == root.end();
 }
 } // namespace
 
@@ -59,12 +72,18 @@ ContentCheck CheckContent(const std::filesystem::path& contentDir) {
         if (!seen.insert(path).second) continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue; // reported with the project
-        CheckSceneFile(path, context, diag);
+        std::vector<std::string> included;
+        CheckSceneFile(path, context, diag, &included);
+        seen.insert(included.begin(), included.end());
         ++result.scenes;
     }
     for (const auto& file : JsonFilesIn(contentDir / "scenes")) {
         std::string path = file.lexically_normal().generic_string();
         if (!seen.insert(path).second) continue;
+        if (IsIncludeFile(path)) {
+            diag.Warning(path, "", "included by no scene, so not loaded");
+            continue;
+        }
         diag.Warning(path, "", "not in the project's scene list");
         CheckSceneFile(path, context, diag);
         ++result.scenes;

@@ -32,10 +32,12 @@ bool LoadSceneText(std::string_view text, const std::string& file, Scene& scene,
                    Diagnostics& diag);
 
 /// Checks a scene file as a load would, without loading it: its objects are built as dormant trees outside
-/// every scene, then destroyed. Nothing wakes. False on any error.
-bool CheckSceneFile(const std::string& path, const LoadContext& context, Diagnostics& diag);
+/// every scene, then destroyed. Nothing wakes. False on any error. When given, included collects every file
+/// the scene includes (normalised paths).
+bool CheckSceneFile(const std::string& path, const LoadContext& context, Diagnostics& diag,
+                    std::vector<std::string>* included = nullptr);
 bool CheckSceneText(std::string_view text, const std::string& file, const LoadContext& context,
-                    Diagnostics& diag);
+                    Diagnostics& diag, std::vector<std::string>* included = nullptr);
 
 /// Loads a template file into a new dormant object tree (Engine::CreateTemplate); nullptr on any error
 /// (nothing of it is left). The root is named rootName when the file does not name it.

@@ -26,6 +26,12 @@ public:
     /// True when an error was reported through it (or into diag) since it was made.
     bool Failed() const { return diag_.ErrorCount() > start_; }
     const std::string& File() const { return file_; }
+    Diagnostics& Diag() { return diag_; }
+    /// Errors from here on name this file (an included one); gives back the previous name.
+    std::string SwapFile(std::string file) {
+        std::swap(file_, file);
+        return file;
+    }
 
 private:
     std::string file_;
