@@ -7,6 +7,7 @@
 #include "app/runner/game_session.h"
 #include "app/runner/interface.h"
 #include "game/flow/game_play_manager.h"
+#include "game/game_content.h"
 #include "game/menu/menu_manager.h"
 #include "platform/engine/core/engine.h"
 
@@ -327,6 +328,16 @@ void Autopilot::Fight() {
     if (strafeFrames_ > 0) --strafeFrames_;
     touch.WriteAxis(kMoveX, side);
     touch.WriteAxis(kMoveY, forward);
+}
+
+engine::ContentRules RunnerContentRules() {
+    engine::ContentRules rules = GameContentRules();
+    for (engine::ContentRules::Scene& scene : rules.scenes) {
+        if (scene.buildIndex == kMenuSceneIndex)
+            scene.paths = {kMenuPlay, kFirstChapter, kSurvival, kLevelPlay, kArmoryBack, kQuitNo};
+        if (scene.buildIndex == kGameplaySceneIndex) scene.paths = {kNext, kFailedMenu, kNoticeClose};
+    }
+    return rules;
 }
 
 } // namespace runner
