@@ -1,8 +1,9 @@
 #pragma once
 // The kill cinematic and slow motion. HandleActionCamBehaviour runs three timed steps: the gun close-up
-// (2.6 s of game time), the bullet's flight (2.6 s), then back to play. A health component with the
-// action-camera flag starts it with its cut-scene index (bind its action-camera hook to
-// InitializeActionCam). The head-up display is left transparent: the scene restores it.
+// (2.6 s of game time), the bullet's flight (2.6 s), then back to play. The weapons kit's health
+// component with the action-camera flag starts it with its cut-scene index, through the kit's
+// ActionCamStarter hook, which this component holds while enabled. The head-up display is left
+// transparent: the scene restores it.
 // SlowMotion holds the game at a quarter speed while Q is held.
 
 #include "game/framework/kv_behaviour.h"
@@ -11,9 +12,14 @@
 #include "platform/engine/core/list.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/kits/fps/player.h"
+#include "platform/kits/weapons/health.h"
 
-class HandleActionCamBehaviour : public engine::Behaviour, public engine::GlobalInstance<HandleActionCamBehaviour> {
+class HandleActionCamBehaviour : public engine::Behaviour,
+                                 public engine::GlobalInstance<HandleActionCamBehaviour>,
+                                 public kits::weapons::ActionCamStarter {
 public:
+    ~HandleActionCamBehaviour() override { kits::weapons::WeaponsHooks::ClearActionCamStarter(this); }
+
     engine::Ref<engine::GameObject> GunCutScene;
     engine::List<engine::Ref<engine::GameObject>> BulletCutScene;
     engine::List<engine::Ref<engine::GameObject>> GunMesh;
@@ -24,7 +30,10 @@ public:
     engine::Ref<engine::CanvasGroup> Hud;
     engine::Ref<engine::CanvasGroup> UI;
 
-    void InitializeActionCam(int index);
+    void OnEnable() override { kits::weapons::WeaponsHooks::SetActionCamStarter(this); }
+    void OnDisable() override { kits::weapons::WeaponsHooks::ClearActionCamStarter(this); }
+
+    void InitializeActionCam(int index) override;
     void ActiveBulletCam();
     void DeactiveBulletCam();
 
