@@ -89,6 +89,7 @@ std::optional<StartError> GameSession::Open(const SessionOptions& options) {
 
     services::LocalServicesConfig servicesConfig;
     servicesConfig.dataFolder = dataDir_;
+    servicesConfig.games.localSignIn = options.signIn;
     services_ = std::make_unique<services::ScopedServices>(servicesConfig);
 
     engine_.GetRandom().Seed(options.seed);

@@ -454,7 +454,8 @@ void FileLoader::BuildComponent(const Json& j, ObjectNode& node, std::size_t ind
             continue;
         }
         Value v;
-        if (reader_.Read(*it, *f->type, v) && component.live) SetField(*f, *component.live, v, report_);
+        if (reader_.Read(*it, *f->type, f->range, v) && component.live)
+            SetField(*f, *component.live, v, report_);
     }
 }
 
@@ -485,7 +486,7 @@ void FileLoader::ResolveAll() {
             for (const auto& d : component.deferred) {
                 PointerScope at(report_.At(), d.key);
                 Value v;
-                if (reader_.Read(*d.value, *d.field->type, v) && component.live)
+                if (reader_.Read(*d.value, *d.field->type, d.field->range, v) && component.live)
                     SetField(*d.field, *component.live, v, report_);
             }
             report_.SwapFile(std::move(outerFile));

@@ -367,6 +367,30 @@ bool ValueReader::Read(const Json& j, const TypeDesc& type, Value& out) {
     return false;
 }
 
+bool ValueReader::Read(const Json& j, const TypeDesc& type, const std::optional<ValueRange>& range,
+                       Value& out) {
+    if (!Read(j, type, out)) return false;
+    if (!range) return true;
+    auto within = [&](const Value& v) {
+        double number = 0;
+        if (const int* i = v.As<int>()) number = *i;
+        else if (const float* f = v.As<float>()) number = *f;
+        else return true; // only numbers have bounds
+        if (number >= range->min && number <= range->max) return true;
+        report_.Error(fmt::format("{} is out of range: expected a value from {} to {}", number, range->min,
+                                  range->max));
+        return false;
+    };
+    const Value::List* items = out.As<Value::List>();
+    if (!items) return within(out);
+    bool ok = true;
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        PointerScope at(report_.At(), i);
+        ok = within((*items)[i]) && ok;
+    }
+    return ok;
+}
+
 bool ValueReader::ReadList(const Json& j, const TypeDesc& type, Value& out) {
     if (!j.is_array()) {
         Mismatch(type, j);
@@ -423,7 +447,7 @@ bool ValueReader::ReadRecord(const Json& j, const TypeDesc& type, Value& out) {
             continue;
         }
         Value v;
-        if (Read(*it, *f->type, v))
+        if (Read(*it, *f->type, f->range, v))
             value.fields.emplace_back(it.key(), std::move(v));
         else
             ok = false;
@@ -691,7 +715,7 @@ bool ValueReader::ReadListener(const Json& j, const TypeDesc* eventArgument, Val
             }
             mode = "event";
         } else {
-            if (!Read(*arg, *op->argument, argument)) return false;
+            if (!Read(*arg, *op->argument, op->range, argument)) return false;
             mode = "fixed";
         }
     }
