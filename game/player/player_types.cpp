@@ -3,6 +3,7 @@
 #include "game/framework/kv_behaviour.h"
 #include "game/player/infantry_status.h"
 #include "game/player/input_control.h"
+#include "game/player/mounted_gun_aim.h"
 #include "game/player/player_state.h"
 #include "platform/engine/core/game_object.h"
 
@@ -13,4 +14,5 @@ void RegisterPlayerTypes() {
     registry.Register<Infantry_Status, Kv::Kv_Behaviour>("Infantry_Status");
     registry.Register<UI_Transitions, Kv::Kv_Behaviour>("UI_Transitions");
     registry.Register<PlayerState, engine::Behaviour>("PlayerState");
+    registry.Register<MountedGunAim, Kv::Kv_Behaviour>("MountedGunAim");
 }

@@ -10,6 +10,7 @@
 #include "game/mission/map_manager.h"
 #include "game/mission/mission_types.h"
 #include "game/player/infantry_status.h"
+#include "game/player/mounted_gun_aim.h"
 #include "game/player/player_state.h"
 #include "game/player/player_types.h"
 #include "platform/engine/audio/audio.h"
@@ -27,6 +28,7 @@
 #include "platform/kits/fps/player.h"
 #include "platform/kits/fps/weapons.h"
 #include "platform/kits/minimap/minimap.h"
+#include "platform/kits/touch/touch_controls.h"
 
 namespace {
 
@@ -382,6 +384,40 @@ TEST_F(ControlSetsWorld, TheOnFootSetAndTheMap) {
     EXPECT_EQ(log.Errors(), 1);
     EXPECT_FALSE(ammo.ActiveSelf());
     EXPECT_EQ(map->alpha, 1);
+}
+
+TEST(MountedGun, TheLookAxesTurnItWithinItsArcsAboutItsMount) {
+    engine::RegisterEngineTypes();
+    Kv::RegisterFrameworkTypes();
+    RegisterPlayerTypes();
+    engine::Engine engine;
+    kits::touch::TouchControls touch{engine};
+    auto& heli = engine.CreateObject("Heli");
+    heli.transform.SetRotation(engine::Euler(0, 90, 0));
+    auto& gunObject = engine.CreateObject("DoorGun");
+    gunObject.transform.SetParent(&heli.transform, false);
+    auto& gun = gunObject.AddComponent<MountedGunAim>();
+    gun.minYaw = -45;
+    gun.maxYaw = 45;
+    gun.minPitch = -60;
+    gun.maxPitch = 10;
+    struct Case {
+        float x, y, frames, yaw, pitch;
+    };
+    // Frames of steady look input, then where the gun points (relative to its mount).
+    for (const Case c : {Case{5, -2, 4, 20, -8}, Case{5, 0, 10, 45, -8}, Case{-10, -10, 10, -45, -60},
+                         Case{0, 30, 3, -45, 10}}) {
+        touch.WriteAxis("Mouse X", c.x);
+        touch.WriteAxis("Mouse Y", c.y);
+        for (int i = 0; i < c.frames; ++i) engine.Step(1.0 / 60);
+        EXPECT_NEAR(gun.yaw, c.yaw, 1e-3);
+        EXPECT_NEAR(gun.pitch, c.pitch, 1e-3);
+    }
+    // The mount turned the heli's way: yaw -45, pitched up 10, it looks north-east and a little up.
+    const engine::Vector3 forward = gunObject.transform.Forward();
+    EXPECT_NEAR(forward.x, std::cos(10 * engine::Deg2Rad) * std::sin(45 * engine::Deg2Rad), 1e-3);
+    EXPECT_NEAR(forward.z, std::cos(10 * engine::Deg2Rad) * std::cos(45 * engine::Deg2Rad), 1e-3);
+    EXPECT_GT(forward.y, 0);
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+// The scripted levels from the menu: the autopilot walks the objective chain, boards the helicopter or
+// the humvee where the level's trigger puts it on the gun, fights from there, is put back on the ground
+// by the ride's last signal and finishes on foot. Each is a locked level, reached by seeding its unlock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/mission/map_manager.h"
+#include "game/player/infantry_status.h"
+#include "game/player/mounted_gun_aim.h"
+#include "game/player/player_state.h"
+#include "platform/engine/render/camera.h"
+#include "platform/kits/minimap/minimap.h"
+#include "tests/app/runner/runner_world.h"
+
+namespace runner_test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Case {
+    int level;
+    int checkpoints;
+    Strings modes;
+};
+
+class ScriptedLevel : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ScriptedLevel, TheAutopilotPlaysItThroughFromTheMenu) {
+    const Case c = GetParam();
+    runner::PilotOptions pilot;
+    pilot.level = c.level;
+    runner::PlayOptions options = Options(pilot);
+    options.unlockToLevel = true;
+    RunnerWorld w(options);
+    ASSERT_TRUE(w.Until([&] { return w.InMission() && w.Player(); }));
+    kits::fps::FPSPlayer& player = *w.Player();
+
+    if (!c.modes.empty()) {
+        ASSERT_TRUE(w.Until([&] { return !player.Enabled(); })) << "never got on a gun";
+        w.Frames(1);
+        // On the gun: its camera is the view, and the map and minimap follow what the player rides.
+        MountedGunAim* gun = w.Engine().FindObjectOfType<MountedGunAim>();
+        ASSERT_NE(gun, nullptr);
+        ASSERT_NE(engine::Camera::Main(), nullptr);
+        EXPECT_TRUE(engine::Camera::Main()->transform.IsChildOf(gun->transform));
+        PlayerState& state = *PlayerState::Instance();
+        engine::Transform* tracked = MapManager::Instance()->_player.Get();
+        EXPECT_EQ(kits::minimap::MinimapController::Instance()->player.Get(), tracked);
+        if (c.modes[0] == "humvee gun") {
+            EXPECT_EQ(tracked, &player.transform);
+            EXPECT_NE(player.transform.Parent(), nullptr) << "the rig rides under the seat";
+        } else {
+            EXPECT_EQ(tracked, state.HeliGunParent[state.CurrentLevel].Get());
+        }
+        ASSERT_TRUE(w.Until([&] { return player.Enabled(); })) << "never back on the ground";
+        const engine::Vector3 landing = Infantry_Status::Instance()->Locations[1].position;
+        EXPECT_LT(engine::Distance(player.transform.Position(), landing), 0.5f);
+        EXPECT_EQ(player.transform.Parent(), nullptr);
+        EXPECT_EQ(MapManager::Instance()->_player.Get(), &player.transform);
+    }
+
+    runner::PlayResult result = w.Finish();
+    EXPECT_EQ(result.outcome, "completed");
+    const runner::MissionRecord& mission = w.run.GetTimeline().Missions().front();
+    EXPECT_EQ(mission.level, c.level);
+    EXPECT_EQ(mission.kills, mission.enemies);
+    EXPECT_EQ(mission.checkpoints, c.checkpoints) << "every checkpoint of the chain, in order";
+    EXPECT_EQ(mission.modes, c.modes);
+    EXPECT_EQ(w.capture.Errors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ScriptedLevel,
+                         ::testing::Values(Case{5, 2, {"heli door gun", "on foot"}}, Case{6, 5, {}},
+                                           Case{7, 2, {"humvee gun", "on foot"}},
+                                           Case{10, 2, {"heli door gun", "on foot"}}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+} // namespace
+} // namespace runner_test
