@@ -201,11 +201,30 @@ void BM_SphereOverlap1000Boxes(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereOverlap1000Boxes)->Unit(benchmark::kMicrosecond);
 
+// Spheres at rest on top of the box below them, within 2 cm.
+int RestingOnTheirBoxes(const Scene& scene) {
+    const Layout& l = Layout::Get();
+    int n = 0;
+    for (const Rigidbody* body : scene.bodies) {
+        const Vector3 p = body->transform.Position();
+        const BoxRow* below = nullptr;
+        float best = 0;
+        for (const BoxRow& b : l.boxes) {
+            const float d = Distance(Vector3(p.x, 0, p.z), Vector3(b.center.x, 0, b.center.z));
+            if (!below || d < best) below = &b, best = d;
+        }
+        n += best <= below->half && std::abs(p.y - (below->center.y + below->half + l.sphereRadius)) < 0.02f;
+    }
+    return n;
+}
+
 // One iteration: a fresh drop, 600 steps. The "step" counter is the time per step; allocations are
-// counted over the second half, once every sphere has landed.
+// counted over the second half, once every sphere has landed. Where they came to rest, and the contact
+// pairs at the end, show that a faster world still ends the drop the same way.
 void BM_PhysicsStep200Bodies(benchmark::State& state) {
     constexpr int kSteps = 600;
     std::size_t lateAllocations = 0;
+    int resting = 0, pairs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>(true);
@@ -217,7 +236,8 @@ void BM_PhysicsStep200Bodies(benchmark::State& state) {
             scene->world.OnPhysicsStep(0.02f);
         lateAllocations += bench_support::AllocationCount() - before;
         state.PauseTiming();
-        benchmark::DoNotOptimize(scene->bodies[0]->transform.Position());
+        resting = RestingOnTheirBoxes(*scene);
+        pairs = scene->world.ContactPairCount();
         scene.reset();
         state.ResumeTiming();
     }
@@ -225,6 +245,8 @@ void BM_PhysicsStep200Bodies(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_late_steps"] =
         benchmark::Counter(double(lateAllocations), benchmark::Counter::kAvgIterations);
+    state.counters["resting"] = resting;
+    state.counters["contact_pairs"] = pairs;
 }
 BENCHMARK(BM_PhysicsStep200Bodies)->Unit(benchmark::kMillisecond);
 
