@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/physics/collider.h"
@@ -36,7 +37,9 @@ struct Access {
 std::uint64_t NextCreationId();
 
 /// Process-wide settings: the layer matrix, layer names, query defaults.
+/// Layer names, the collision matrix and the defaults, per engine.
 struct Settings {
+    Settings();
     std::array<std::uint32_t, 32> ignoredLayers{}; ///< bit b of row a: layers a and b do not collide
     std::array<std::string, 32> layerNames;
     bool queriesHitTriggers = true;
@@ -172,6 +175,9 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
+    // Bullet's default sends spheres against boxes through its general convex test; the sphere-box test
+    // gives the same rounded box exactly and halves a step of balls resting on crates.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -24,6 +24,7 @@
 #include "platform/engine/settings/settings.h"
 #include "platform/engine/ui/graphics.h"
 #include "platform/kits/fps/fps_kit_types.h"
+#include "platform/kits/fps/hooks.h"
 #include "platform/kits/fps/movement.h"
 #include "platform/kits/fps/player.h"
 #include "platform/kits/fps/weapons.h"
@@ -38,6 +39,13 @@ constexpr double kFrame = 0.02;
 template <class F> void Contained(const engine::EngineObject& where, const char* operation, F&& f) {
     engine::Engine::Contain(&where, operation, std::forward<F>(f));
 }
+
+// The rig carries one gun: the weapon set starts on it.
+class FirstGun final : public kits::fps::StoredGuns {
+public:
+    int SelectedGun(int) const override { return 0; }
+    bool HasSilencer(int) const override { return false; }
+};
 
 // Items 5 and 6 of the on-foot set belong to the combat subsystem; PlayerState finds them by name.
 class AutoAimStandIn : public engine::Behaviour {};
@@ -57,12 +65,13 @@ public:
             registry.Register<AutoAimStandIn, engine::Behaviour>("AutoAimOnTarget");
             registry.Register<CrosshairStandIn, engine::Behaviour>("ColorCrosshairByTarget");
         }
+        kits::fps::FpsHooks::SetStoredGuns(&firstGun);
     }
+    ~ModesWorld() override { kits::fps::FpsHooks::SetStoredGuns(nullptr); }
 
     /// The rig, a heli rig per slot, a humvee with one seat and gun, the map and the minimap, the status.
     void Build(int levelSelected, int heliSlots = 2, bool withAutoAim = true) {
         engine::Settings::SetInt(keys::LevelSelected, levelSelected);
-        engine::Settings::SetInt(keys::CurrentSelectedGun, 0);
         rig = &engine.CreateObject("Rig");
         rig->SetActive(false);
         player = &Child("Player", *rig);
@@ -155,6 +164,7 @@ public:
     void BackOnTheGround(bool fromHumvee);
     std::string Distance() const { return map->_DistanceShow->text; }
 
+    FirstGun firstGun;
     engine::LogCapture log;
     engine::Engine engine;
     engine::PhysicsWorld physics{engine};
