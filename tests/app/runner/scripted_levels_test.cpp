@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/mission/action_camera.h"
 #include "game/mission/map_manager.h"
 #include "game/player/infantry_status.h"
 #include "game/player/mounted_gun_aim.h"
@@ -76,6 +77,37 @@ INSTANTIATE_TEST_SUITE_P(Levels, ScriptedLevel,
                                            Case{7, 2, {"humvee gun", "on foot"}},
                                            Case{10, 2, {"heli door gun", "on foot"}}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+TEST(ScriptedLevels, TheDepotsAmmoDumpPlaysTheKillCinematicAndItsCameraBringsTheHudBack) {
+    RunnerWorld w;
+    engine::Settings::SetInt("LevelSelected", 5);
+    ASSERT_TRUE(w.run.Session().LoadSceneNow(1));
+    w.Frames(2);
+    engine::GameObject* dump = w.Obj("Levels/Level6/Cover/AmmoDump");
+    ASSERT_NE(dump, nullptr);
+    HandleActionCamBehaviour& cam = *HandleActionCamBehaviour::Instance();
+    engine::Camera& view = *w.Obj("Player/Camera")->TryGetComponent<engine::Camera>();
+    engine::CanvasGroup& hud = *w.Obj("Canvas/HUD")->TryGetComponent<engine::CanvasGroup>();
+    auto shown = [&](const char* path) { return w.Shown(path); };
+
+    dump->SendMessage("ChangeHealth", -100.0f);
+    EXPECT_TRUE(shown("Player/Camera/GunCutScene"));
+    EXPECT_FALSE(shown("Player/Camera/Weapons/Carbine/Model"));
+    EXPECT_FLOAT_EQ(view.farClipPlane, 0.5f);
+    EXPECT_EQ(hud.alpha, 0);
+    w.Frames(60 * 3);
+    EXPECT_TRUE(shown("Levels/Level6/DumpCam"));
+    EXPECT_FALSE(shown("Player/Camera/GunCutScene"));
+    EXPECT_TRUE(dump->ActiveSelf());
+    w.Frames(60 * 3);
+    EXPECT_FALSE(dump->ActiveSelf()) << "the dump went up on the bullet camera's signal";
+    EXPECT_FALSE(shown("Levels/Level6/DumpCam"));
+    EXPECT_TRUE(shown("Player/Camera/Weapons/Carbine/Model"));
+    EXPECT_FLOAT_EQ(view.farClipPlane, 250);
+    EXPECT_EQ(hud.alpha, 1) << "the scene's fader, not the cinematic, restores the HUD";
+    EXPECT_EQ(cam.Index, 0);
+    EXPECT_EQ(w.capture.Errors(), 0);
+}
 
 } // namespace
 } // namespace runner_test
