@@ -78,6 +78,34 @@ INSTANTIATE_TEST_SUITE_P(Levels, ScriptedLevel,
                                            Case{10, 2, {"heli door gun", "on foot"}}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
+TEST(ScriptedLevels, CrossingTheDepotYardSavesTheGameAndARetryResumesThere) {
+    runner::PilotOptions pilot;
+    pilot.level = 6;
+    runner::PlayOptions options = Options(pilot);
+    options.unlockToLevel = true;
+    RunnerWorld w(options);
+    ASSERT_TRUE(w.Until([&] { return w.InMission() && w.Player(); }));
+    ASSERT_TRUE(w.Until([&] { return w.Has("6SavedGame"); })) << "the yard's checkpoint saves";
+    EXPECT_EQ(MapManager::Instance()->CurrentPath, 4);
+    const engine::Vector3 saved = w.Player()->transform.Position();
+
+    // A retry reloads the level; the start trigger restores the placement and the map's checkpoint. The
+    // hands are off the controls meanwhile.
+    for (const char* axis : {"Mouse X", "Mouse Y", "Joystick Move X", "Joystick Move Y"})
+        w.run.Session().Touch().WriteAxis(axis, 0);
+    ASSERT_TRUE(w.run.Session().LoadSceneNow(1));
+    w.Frames(30);
+    EXPECT_LT(engine::Distance(w.Player()->transform.Position(), saved), 0.1f);
+    EXPECT_EQ(MapManager::Instance()->CurrentPath, 4);
+    EXPECT_EQ(w.Obj("Canvas/HUD/Objective")->TryGetComponent<engine::Text>()->text.substr(0, 3), "Sec")
+        << "typing the depot's objective";
+
+    // Finishing the chain clears it.
+    ASSERT_TRUE(w.Until([&] { return MapManager::Instance() && MapManager::Instance()->Done; }));
+    EXPECT_FALSE(w.Has("6SavedGame"));
+    EXPECT_EQ(w.capture.Errors(), 0);
+}
+
 TEST(ScriptedLevels, TheDepotsAmmoDumpPlaysTheKillCinematicAndItsCameraBringsTheHudBack) {
     RunnerWorld w;
     engine::Settings::SetInt("LevelSelected", 5);
