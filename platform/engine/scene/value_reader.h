@@ -71,6 +71,8 @@ public:
 
     /// Reads j as a value of the type; false after reporting at the current pointer.
     bool Read(const Json& j, const TypeDesc& type, Value& out);
+    /// Read, then the bounds (a number, or each number of a list, reported at its own pointer).
+    bool Read(const Json& j, const TypeDesc& type, const std::optional<ValueRange>& range, Value& out);
     /// The component type with this name, reported when unknown or not a component.
     const TypeInfo* ComponentType(const Json& name);
     Reporter& Report() { return report_; }
