@@ -19,6 +19,7 @@
 #include "platform/kits/fps/player.h"
 #include "platform/kits/fps/weapons.h"
 
+class BuildingDestroy;
 class StoreManager;
 
 namespace runner {
@@ -89,6 +90,8 @@ private:
     engine::Ref<kits::fps::FPSPlayer> player_;
     engine::Ref<kits::fps::SmoothMouseLook> look_;
     std::vector<engine::RaycastHit> hits_; ///< reused by every ray
+    /// The level's destructible buildings, found with the player.
+    std::vector<engine::Ref<BuildingDestroy>> buildings_;
     int strafe_ = 1;                       ///< the side it steps to around cover
     int strafeFrames_ = 0;                 ///< frames it keeps stepping that way
     bool reloadDown_ = false;

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include "app/runner/game_session.h"
+#include "game/combat/building_destroy.h"
+#include "game/combat/location_damage.h"
+#include "game/combat/motion.h"
 #include "game/flow/keys.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/settings/settings.h"
@@ -51,7 +54,10 @@ void Timeline::Say(const std::string& text) {
 
 void Timeline::Poll() {
     if (scene_.Changed(session_)) SceneLoaded();
-    if (scene_.Index() == kGameplayScene) WatchMission();
+    if (scene_.Index() == kGameplayScene) {
+        CheckHeadShots();
+        WatchMission();
+    }
     if (scene_.Index() == kMenuScene) WatchShop();
 }
 
@@ -97,6 +103,7 @@ void Timeline::SceneLoaded() {
     stats_ = {};
     tally_ = {};
     player_ = {};
+    justDied_.clear();
     if (scene_.Index() != kGameplayScene) return;
 
     MissionRecord mission;
@@ -132,14 +139,40 @@ void Timeline::WatchEnemies() {
         auto* damage = enemy ? enemy->TryGetComponent<kits::fps::CharacterDamage>() : nullptr;
         if (!damage) continue;
         engine::Ref<engine::GameObject> who(enemy.Get());
+        const bool turret = static_cast<bool>(enemy->GetComponentInChildren<LookAtWithConstraints>(true));
         // The listener goes with the enemy when the scene unloads; the timeline outlives every scene.
-        damage->onDie.AddListener([this, who] {
+        damage->onDie.AddListener([this, who, turret] {
             if (missions_.empty()) return;
             MissionRecord& mission = missions_.back();
             ++mission.kills;
-            Say(fmt::format("kill {}/{}: {}", mission.kills, mission.enemies, who ? who->Name() : "?"));
+            if (turret) ++mission.turretKills;
+            Say(fmt::format("{} {}/{}: {}", turret ? "turret kill" : "kill", mission.kills, mission.enemies,
+                            who ? who->Name() : "?"));
+            justDied_.push_back(who);
         });
     }
+    for (BuildingDestroy* building : session_.GetEngine().FindObjectsOfType<BuildingDestroy>()) {
+        engine::Ref<engine::GameObject> what(&building->gameObject);
+        building->OnDestroy.AddListener([this, what] {
+            if (missions_.empty()) return;
+            ++missions_.back().buildingsDestroyed;
+            Say(fmt::format("building destroyed: {}", what ? what->Name() : "?"));
+        });
+    }
+}
+
+void Timeline::CheckHeadShots() {
+    // The head part marks its head shot right after the killing hit's on-die event: look a frame later.
+    for (const auto& who : justDied_) {
+        if (!who || missions_.empty()) continue;
+        for (const LocationDamage* part : who->GetComponentsInChildren<LocationDamage>(true))
+            if (part->headShotState) {
+                ++missions_.back().headShots;
+                Say(fmt::format("head shot: {} ({})", who->Name(), part->gameObject.Name()));
+                break;
+            }
+    }
+    justDied_.clear();
 }
 
 void Timeline::WatchMission() {

@@ -1,7 +1,8 @@
 #pragma once
 // The run as a person would tell it: what happened, at what game time. The timeline watches the game
 // after every frame and listens to the enemies' on-die events (it never changes the game): scenes loaded,
-// each mission's start, kills, damage the player took, the outcome with the results rows, and the coins
+// each mission's start, kills (turrets named as such), head shots by hit zone, buildings brought down,
+// damage the player took, the outcome with the results rows, and the coins
 // before and after, and in the menu what the coins bought and the gun equipped. Each line goes to a sink
 // as it happens; each mission is kept as a record for the summary and for tests.
 
@@ -30,6 +31,10 @@ struct MissionRecord {
     Outcome outcome = Outcome::Playing;
     int kills = 0;
     int enemies = 0; ///< the level's kill requirement
+    /// Killing hits on a head part that played its head-shot sound.
+    int headShots = 0;
+    int turretKills = 0;
+    int buildingsDestroyed = 0;
     float damageTaken = 0;
     int coinsBefore = 0;
     int coinsAfter = 0;
@@ -60,8 +65,10 @@ private:
     void SceneLoaded();
     void WatchMission();
     void Finish(Outcome outcome);
-    /// Listens to the on-die events of the level's enemies.
+    /// Listens to the on-die events of the level's enemies and the destroyed events of its buildings.
     void WatchEnemies();
+    /// The enemies that died since the last look: a head part that played its sound makes a head shot.
+    void CheckHeadShots();
     /// In the menu: what the coins bought (the stored keys that came with a debit) and the gun equipped.
     void WatchShop();
 
@@ -69,6 +76,7 @@ private:
     Sink sink_;
     std::vector<MissionRecord> missions_;
     std::vector<std::string> lines_;
+    std::vector<engine::Ref<engine::GameObject>> justDied_;
 
     SceneWatch scene_;
     // The shop's watch state: the balance and the keys at the last look, the gun selected.

@@ -64,6 +64,14 @@ void FireBullet::Reflect(engine::TypeBuilder<FireBullet>& t) {
 
 // --- BulletBehaviour -------------------------------------------------------------------------------
 
+void BulletBehaviour::Start() {
+    if (lifeTime > 0) engine::Destroy(gameObject, lifeTime);
+}
+
+void BulletBehaviour::Reflect(engine::TypeBuilder<BulletBehaviour>& t) {
+    t.Field("lifeTime", &BulletBehaviour::lifeTime);
+}
+
 void BulletBehaviour::OnTriggerEnter(engine::Collider& other) {
     engine::Log::Info("hit " + other.gameObject.Name() + "!");
     engine::Destroy(gameObject);

@@ -57,8 +57,13 @@ public:
 /// A visible bullet: gone as soon as it enters any trigger volume.
 class BulletBehaviour : public Kv::Kv_Behaviour {
 public:
+    /// Game seconds before a bullet that met no trigger goes; 0 keeps it. A whole mission of shots left
+    /// lying about would slow every physics step.
+    float lifeTime = 0;
+
+    void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    static void Reflect(engine::TypeBuilder<BulletBehaviour>&) {}
+    static void Reflect(engine::TypeBuilder<BulletBehaviour>& t);
 };
 
 /// A suicide soldier: follows the player from 40 m and blows itself up within 4 m.

@@ -144,6 +144,31 @@ TEST(FireBullet, EachShotOfTheKitWeaponSendsABulletThatVanishesInATrigger) {
     EXPECT_EQ(w.capture.Errors(), 0) << w.ErrorLines();
 }
 
+TEST(FireBullet, ABulletThatMeetsNoTriggerGoesAfterItsLifeTimeOrStaysWithoutOne) {
+    struct Case {
+        const char* lifeTime;
+        bool goneAtOneSecond;
+    } cases[] = {{"0.5", true}, {"0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lifeTime);
+        CombatWorld w;
+        w.Template("BulletTemplate", fmt::format(R"({{"tag": "Weapon", "components": [
+              {{"type": "SphereCollider", "fields": {{"radius": 0.05}}}},
+              {{"type": "Rigidbody", "fields": {{"mass": 0.05, "useGravity": false}}}},
+              {{"type": "BulletBehaviour", "fields": {{"lifeTime": {}}}}}]}})",
+                                                 c.lifeTime));
+        w.Load(VisibleBulletRange());
+        w.Aim({12, 1.7f, 0}); // away from the trigger
+        w.Gun().Fire();
+        ASSERT_NE(w.Object("BulletTemplate"), nullptr);
+        w.Seconds(0.4);
+        EXPECT_NE(w.Object("BulletTemplate"), nullptr) << "still flying before its time";
+        w.Seconds(0.6);
+        EXPECT_EQ(w.Object("BulletTemplate") == nullptr, c.goneAtOneSecond);
+        EXPECT_FALSE(w.capture.Contains("hit Zone!"));
+    }
+}
+
 TEST(LongBomber, FollowsFromFortyMetresAndBlowsUpWithinFour) {
     struct Case {
         float distance;
