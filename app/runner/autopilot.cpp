@@ -23,6 +23,7 @@ namespace {
 constexpr int kMenuScene = 0;
 constexpr int kGameplayScene = 1;
 constexpr int kSurvivalLevel = 11;
+constexpr int kLastStoryLevel = 10;
 /// A person's pause before each click, in frames.
 constexpr int kThinkFrames = 15;
 
@@ -124,8 +125,17 @@ void Autopilot::InMenu() {
         done_ = true;
         return;
     }
-    // The level it was told plays first; after that, the one the menu marks (next leads there).
+    // The level it was told plays first; after that, the one the menu marks (next leads there). The menu
+    // keeps marking the last story level once it is won: that is the end of the campaign.
     int level = played_ == 0 && options_.level > 0 ? options_.level : 0;
+    if (played_ > 0 && lastWon_ == kLastStoryLevel) {
+        if (!options_.campaign) {
+            campaignComplete_ = true;
+            done_ = true;
+            return;
+        }
+        level = kSurvivalLevel;
+    }
     // Signed out (a later start on this device, or a refused first sign-in): try the button once a visit.
     if (!signInTried_ && !PlayServicesManager::Authenticated()) {
         if (engine::Button* signIn = FindButton(kSignIn); signIn && CanClick(signIn)) {
@@ -241,7 +251,12 @@ void Autopilot::InMission() {
     };
     if (shown(1)) {
         ReleaseControls();
-        if (Click(kNext)) ++played_;
+        // Read first: next moves the selection on.
+        const int won = engine::Settings::GetInt(keys::LevelSelected, 0) + 1;
+        if (Click(kNext)) {
+            ++played_;
+            lastWon_ = won;
+        }
         return;
     }
     if (shown(2)) {

@@ -8,6 +8,7 @@
 #include "game/combat/motion.h"
 #include "game/flow/keys.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/settings/settings.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/weapons.h"
@@ -27,6 +28,19 @@ bool PanelShown(const GamePlayManager& flow, int index) {
 
 std::string TextOf(const engine::Ref<engine::Text>& text) {
     return text ? text->text : std::string();
+}
+
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+
+void Fold(std::uint64_t& hash, const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ p[i]) * 0x100000001b3ull;
+}
+
+void Fold(std::uint64_t& hash, engine::Vector3 v) {
+    const float xyz[3] = {v.x, v.y, v.z};
+    Fold(hash, xyz, sizeof xyz);
 }
 
 } // namespace
@@ -57,6 +71,7 @@ void Timeline::Poll() {
     if (scene_.Index() == kGameplayScene) {
         CheckHeadShots();
         WatchMission();
+        if (!missions_.empty() && missions_.back().outcome == Outcome::Playing) FoldSecond();
     }
     if (scene_.Index() == kMenuScene) WatchShop();
 }
@@ -110,7 +125,9 @@ void Timeline::SceneLoaded() {
     mission.level = engine::Settings::GetInt(keys::LevelSelected, 0) + 1;
     mission.coinsBefore = engine::Settings::GetInt(keys::Coins, 0);
     mission.startTime = engine.GetClock().time;
+    mission.hash = kFnvOffset;
     missions_.push_back(mission);
+    hashedSecond_ = static_cast<long>(engine.GetClock().time);
     flow_ = engine.FindObjectOfType<GamePlayManager>();
     stats_ = engine.FindObjectOfType<StatsManager>();
     // The active level's tally: the other levels' roots are inactive.
@@ -175,6 +192,26 @@ void Timeline::CheckHeadShots() {
     justDied_.clear();
 }
 
+void Timeline::FoldSecond() {
+    engine::Engine& engine = session_.GetEngine();
+    const long second = static_cast<long>(engine.GetClock().time);
+    if (second == hashedSecond_) return;
+    hashedSecond_ = second;
+    std::uint64_t& hash = missions_.back().hash;
+    Fold(hash, &second, sizeof second);
+    engine.ForEachObject(
+        [&hash](engine::GameObject& object) {
+            if (object.TryGetComponent<engine::Rigidbody>() || object.TryGetComponent<kits::fps::AI>())
+                Fold(hash, object.transform.Position());
+        },
+        /*includeInactive=*/false);
+    for (const engine::SettingsEntry& entry : engine::Settings::Current().Entries()) {
+        Fold(hash, entry.key.data(), entry.key.size());
+        Fold(hash, &entry.value.intValue, sizeof entry.value.intValue);
+        Fold(hash, entry.value.stringValue.data(), entry.value.stringValue.size());
+    }
+}
+
 void Timeline::WatchMission() {
     if (missions_.empty()) return;
     MissionRecord& mission = missions_.back();
@@ -220,6 +257,7 @@ void Timeline::Finish(Outcome outcome) {
         }
     }
     Say(fmt::format("coins {} -> {}", mission.coinsBefore, mission.coinsAfter));
+    if (sayHashes_) Say(fmt::format("replay hash level {}: {:016x}", mission.level, mission.hash));
 }
 
 } // namespace runner

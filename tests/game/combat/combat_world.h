@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "game/game_types.h"
+#include "game/kit_hooks.h"
 #include "platform/engine/assets/asset_registry.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
@@ -131,6 +132,7 @@ class CombatWorld {
 public:
     CombatWorld() {
         RegisterGameTypes();
+        ConnectGameToKits(); // the weapon set reads the stored gun through it
         engine::TypeRegistry::Get().Register<EventLog, engine::Behaviour>("EventLog");
         engine::AudioListener::SetPause(false);
         engine::AudioLog::Clear();
