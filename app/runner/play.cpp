@@ -46,6 +46,7 @@ std::optional<int> PlayRun::Start() {
         player_ = std::move(pilot);
     }
     coinsAtStart_ = engine::Settings::GetInt(keys::Coins, 0);
+    timeline_.SayHashes(options_.hash);
     if (!session_.LoadSceneNow(0)) {
         Log::Error(fmt::format("{}: the menu scene has errors", session_.Project().FilePath("project.json")));
         return 2;
@@ -63,6 +64,11 @@ bool PlayRun::Over() const {
 bool PlayRun::Frame() {
     if (Over()) return false;
     player_->Act();
+    if (pilot_ && pilot_->CampaignComplete() && !campaignSaid_) {
+        campaignSaid_ = true;
+        timeline_.Note("campaign complete: every story level won");
+        return false;
+    }
     session_.Step();
     timeline_.Poll();
     const engine::Clock& clock = session_.GetEngine().GetClock();
@@ -114,6 +120,26 @@ PlayResult PlayRun::Result() const {
         "summary: {} level {} kills {} coins {}->{} frames {} game_s {:.2f} real_s {:.3f}", r.outcome,
         r.level, r.kills, r.coinsBefore, r.coinsAfter, r.frames, r.gameSeconds, r.realSeconds);
     return r;
+}
+
+std::vector<std::string> PlayRun::CampaignLines() const {
+    std::vector<std::string> lines;
+    int completed = 0;
+    int kills = 0;
+    int index = 0;
+    for (const MissionRecord& m : timeline_.Missions()) {
+        completed += m.outcome == Outcome::Completed;
+        kills += m.kills;
+        lines.push_back(fmt::format("mission {}: {} level {} kills {} coins {}->{} game_s {:.2f}", ++index,
+                                    OutcomeName(m.outcome), m.level, m.kills, m.coinsBefore, m.coinsAfter,
+                                    m.endTime - m.startTime));
+    }
+    const double gameSeconds = session_.GetEngine().GetClock().time;
+    lines.push_back(fmt::format("campaign: {} of {} missions completed, kills {}, coins {}->{}, game_s {:.2f} "
+                                "real_s {:.3f} ({:.0f}x real time)",
+                                completed, index, kills, coinsAtStart_, engine::Settings::GetInt(keys::Coins, 0),
+                                gameSeconds, realSeconds_, realSeconds_ > 0 ? gameSeconds / realSeconds_ : 0.0));
+    return lines;
 }
 
 } // namespace runner

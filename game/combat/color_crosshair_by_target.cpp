@@ -28,7 +28,8 @@ engine::Image& ImageOn(const engine::Ref<engine::GameObject>& object) {
 void ColorCrosshairByTarget::Awake() {
     if (!engine::Settings::HasKey(keys::AutioFire)) engine::Settings::SetInt(keys::AutioFire, 2);
     if (engine::Settings::GetInt(keys::AutioFire, 2) == kAutoFireOn) ClickImage->SetActive(true);
-    engine::Camera* main = engine::Camera::Main();
+    // By its tag: the main camera may be below this object and not enabled yet while this wakes.
+    engine::GameObject* main = engine::GameObject::FindWithTag("MainCamera");
     mainCamTransform = main ? &main->transform : nullptr;
     player = GetComponent<kits::fps::FPSPlayer>();
     UpdateCrossHair();

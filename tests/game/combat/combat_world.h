@@ -98,7 +98,8 @@ inline std::string Soldier(const SoldierSpec& s) {
              0.5, ""));
 }
 
-/// The player at the origin (camera 0.7 above, one gun of 25 damage), with extra components on the
+/// The player at the origin (camera 0.7 above, looking up at the sky until a test aims; one gun of 25
+/// damage), with extra components on the
 /// player's object and extra root objects.
 inline std::string Range(const std::string& playerExtra, const std::vector<std::string>& objects) {
     std::string text = R"({"objects": [
@@ -114,7 +115,7 @@ inline std::string Range(const std::string& playerExtra, const std::vector<std::
     text += R"(
       ], "children": [
         {"name": "Camera", "tag": "MainCamera", "position": [0, 0.7, 0], "components": [
-          {"type": "Camera"}, {"type": "SmoothMouseLook", "fields": {"smoothTime": 0}}], "children": [
+          {"type": "Camera"}, {"type": "SmoothMouseLook", "fields": {"smoothTime": 0, "rotationY": 40}}], "children": [
           {"name": "Weapons", "components": [{"type": "PlayerWeapons", "fields": {"weaponOrder": [{"ref": "#gun0"}], "switchFrames": 1}}],
            "children": [
             {"name": "Gun", "id": "gun0", "components": [
@@ -131,7 +132,7 @@ class CombatWorld {
 public:
     CombatWorld() {
         RegisterGameTypes();
-        ConnectGameToKits(); // the player's weapon set reads the stored gun below
+        ConnectGameToKits(); // the weapon set reads the stored gun through it
         engine::TypeRegistry::Get().Register<EventLog, engine::Behaviour>("EventLog");
         engine::AudioListener::SetPause(false);
         engine::AudioLog::Clear();
