@@ -45,7 +45,7 @@ std::optional<int> PlayRun::Start() {
         pilot_ = pilot.get();
         player_ = std::move(pilot);
     }
-    coinsAtStart_ = engine::Settings::GetInt(keys::Coins, 0);
+    coinsAtStart_ = engine::Settings::Current().StoredInt(keys::Coins, 0);
     if (!session_.LoadSceneNow(0)) {
         Log::Error(fmt::format("{}: the menu scene has errors", session_.Project().FilePath("project.json")));
         return 2;
@@ -76,6 +76,7 @@ PlayResult PlayRun::Run() {
     auto begin = std::chrono::steady_clock::now();
     while (Frame()) {
     }
+    if (!engine::Settings::Current().SaveNow()) timeline_.WatchSaving();
     realSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     return Result();
 }
@@ -87,7 +88,8 @@ PlayResult PlayRun::Result() const {
     r.gameSeconds = clock.time;
     r.realSeconds = realSeconds_;
     r.coinsBefore = coinsAtStart_;
-    r.coinsAfter = engine::Settings::GetInt(keys::Coins, 0);
+    r.coinsAfter = engine::Settings::Current().StoredInt(keys::Coins, 0);
+    r.unsaved = engine::Settings::Current().UnsavedChanges();
     for (const MissionRecord& m : timeline_.Missions())
         r.kills += m.kills;
     const MissionRecord* last = timeline_.Current();
@@ -111,6 +113,10 @@ PlayResult PlayRun::Result() const {
     r.summary = fmt::format(
         "summary: {} level {} kills {} coins {}->{} frames {} game_s {:.2f} real_s {:.3f}", r.outcome,
         r.level, r.kills, r.coinsBefore, r.coinsAfter, r.frames, r.gameSeconds, r.realSeconds);
+    if (r.unsaved > 0) {
+        r.summary += fmt::format(" unsaved {}", r.unsaved);
+        if (r.status != 2) r.status = 3;
+    }
     return r;
 }
 

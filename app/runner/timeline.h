@@ -54,6 +54,8 @@ public:
     const MissionRecord* Current() const { return missions_.empty() ? nullptr : &missions_.back(); }
     /// Every line so far, without the sink's formatting.
     const std::vector<std::string>& Lines() const { return lines_; }
+    /// Says whether the settings store caught up with the run's changes; Poll does this after each frame.
+    void WatchSaving();
 
 private:
     void Say(const std::string& text);
@@ -71,6 +73,7 @@ private:
     std::vector<std::string> lines_;
 
     SceneWatch scene_;
+    std::size_t unsaved_ = 0; // the store's unsaved changes at the last look
     // The shop's watch state: the balance and the keys at the last look, the gun selected.
     int coins_ = 0;
     int selectedGun_ = -1;

@@ -220,6 +220,7 @@ void SqliteSettingsStore::EnsureFile(std::string_view what) {
         return;
     }
     clearPending_ = true;
+    stored_.DeleteAll(); // the new file starts empty
     dirty_.clear();
     for (const auto& entry : mirror_.Entries())
         dirty_.push_back(entry.key);
@@ -302,6 +303,8 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::Load(std::string& reason) {
         mirror_.DeleteAll();
         return IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;
     }
+    for (const SettingsEntry& entry : mirror_.Entries())
+        Stored(entry.key);
     return Outcome::Ok;
 }
 
@@ -373,7 +376,10 @@ void SqliteSettingsStore::DeleteAll() {
 void SqliteSettingsStore::Save(std::string_view key) {
     EnsureFile(Quoted(key));
     if (UnsavedChanges() == 0) {
-        if (WriteKey(key)) return;
+        if (WriteKey(key)) {
+            Stored(key);
+            return;
+        }
         dirty_.emplace_back(key);
         LogUnsaved(Quoted(key));
         return;
@@ -403,9 +409,31 @@ bool SqliteSettingsStore::Flush() {
         if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
         return false;
     }
+    if (clearPending_) stored_.DeleteAll();
+    for (const std::string& key : dirty_)
+        Stored(key);
     dirty_.clear();
     clearPending_ = false;
     return true;
+}
+
+bool SqliteSettingsStore::SaveNow() {
+    if (UnsavedChanges() == 0) return true;
+    EnsureFile("the unsaved changes");
+    const std::size_t earlier = UnsavedChanges();
+    if (!Flush()) return false;
+    Log::Info("settings: saved " + std::to_string(earlier) + " change(s) that were waiting");
+    return true;
+}
+
+void SqliteSettingsStore::Stored(std::string_view key) {
+    const SettingsValue* value = mirror_.Find(key);
+    if (!value)
+        stored_.DeleteKey(key);
+    else if (value->kind == SettingsKind::Int)
+        stored_.SetInt(key, value->intValue);
+    else
+        stored_.SetString(key, value->stringValue);
 }
 
 bool SqliteSettingsStore::WriteKey(std::string_view key) {

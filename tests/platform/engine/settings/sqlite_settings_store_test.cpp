@@ -64,6 +64,18 @@ std::vector<fs::path> EvidenceFiles(const fs::path& folder) {
     return found;
 }
 
+// StoredInt answers what the file holds for every int key the store knows or the file has.
+void ExpectStoredIntsAsInFile(const SettingsStore& store, const fs::path& file) {
+    std::vector<SettingsEntry> inFile = FileEntries(file);
+    std::vector<SettingsEntry> known = store.Entries();
+    known.insert(known.end(), inFile.begin(), inFile.end());
+    for (const SettingsEntry& entry : known) {
+        auto row = std::find_if(inFile.begin(), inFile.end(), [&](auto& e) { return e.key == entry.key; });
+        const bool intInFile = row != inFile.end() && row->value.kind == SettingsKind::Int;
+        EXPECT_EQ(store.StoredInt(entry.key, -7), intInFile ? row->value.intValue : -7) << entry.key;
+    }
+}
+
 void MakeForeignDatabase(const fs::path& file) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
@@ -368,6 +380,8 @@ TEST_F(SqliteSettingsStoreFullDisk, FailedWritesHoldForTheRunAndTheNextWriteSave
         EXPECT_EQ(store->Entries(), c.expected);
         EXPECT_GT(store->UnsavedChanges(), 0u);
         EXPECT_EQ(FileEntries(file), savedEntries);
+        ExpectStoredIntsAsInFile(*store, file);
+        EXPECT_FALSE(store->SaveNow());
         for (const auto& name : c.named)
             EXPECT_GE(capture_.Sink().CountContaining(LogLevel::Error, name), 1) << name;
         EXPECT_GE(capture_.Sink().CountContaining(LogLevel::Error, file.string()), 1);
@@ -379,12 +393,28 @@ TEST_F(SqliteSettingsStoreFullDisk, FailedWritesHoldForTheRunAndTheNextWriteSave
         std::sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.key < b.key; });
         EXPECT_EQ(store->UnsavedChanges(), 0u);
         EXPECT_EQ(FileEntries(file), expected); // on disk now, not only at close
+        ExpectStoredIntsAsInFile(*store, file);
         store.reset();
         store = MustOpen(file);
         ASSERT_NE(store, nullptr);
         EXPECT_EQ(store->Entries(), expected);
         EXPECT_EQ(IntegrityCheck(file), "ok");
     }
+}
+
+TEST_F(SqliteSettingsStoreFullDisk, SaveNowWritesTheWaitingChangesOnceTheDiskHasRoom) {
+    auto store = MustOpen(file_);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("Coins", 10);
+    vfs_.SetFull(true);
+    store->SetInt("Coins", 460);
+    EXPECT_EQ(store->StoredInt("Coins", 0), 10);
+    EXPECT_FALSE(store->SaveNow());
+    vfs_.SetFull(false);
+    EXPECT_TRUE(store->SaveNow());
+    EXPECT_EQ(store->UnsavedChanges(), 0u);
+    EXPECT_EQ(store->StoredInt("Coins", 0), 460);
+    EXPECT_EQ(FileEntries(file_), std::vector<SettingsEntry>{IntEntry("Coins", 460)});
 }
 
 TEST_F(SqliteSettingsStoreFullDisk, ClosingWhileStillFullSaysWhatIsLost) {
