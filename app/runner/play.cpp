@@ -99,7 +99,10 @@ PlayResult PlayRun::Result() const {
                                          : engine::Settings::GetInt(keys::LevelSelected, 0) + 1;
     if (!player_ || !player_->Error().empty()) {
         r.status = 2;
-        r.outcome = "failed";
+        r.outcome = last ? "failed" : "none";
+    } else if (!last) {
+        r.status = 1;
+        r.outcome = "none";
     } else if (timedOut_) {
         r.status = 1;
         r.outcome = "timeout";
@@ -110,9 +113,10 @@ PlayResult PlayRun::Result() const {
         r.status = 1;
         r.outcome = "failed";
     }
-    r.summary = fmt::format(
-        "summary: {} level {} kills {} coins {}->{} frames {} game_s {:.2f} real_s {:.3f}", r.outcome,
-        r.level, r.kills, r.coinsBefore, r.coinsAfter, r.frames, r.gameSeconds, r.realSeconds);
+    // Without a mission there is no level to name: "none" and the rest.
+    const std::string mission = last ? fmt::format(" level {} kills {}", r.level, r.kills) : "";
+    r.summary = fmt::format("summary: {}{} coins {}->{} frames {} game_s {:.2f} real_s {:.3f}", r.outcome,
+                            mission, r.coinsBefore, r.coinsAfter, r.frames, r.gameSeconds, r.realSeconds);
     if (r.unsaved > 0) {
         r.summary += fmt::format(" unsaved {}", r.unsaved);
         if (r.status != 2) r.status = 3;

@@ -3,6 +3,7 @@
 // a script), the timeline, frames stepped as fast as the machine allows, and the summary line:
 //
 //     summary: completed|failed|timeout level N kills K coins A->B frames F game_s G real_s R [unsaved U]
+//     summary: none coins A->B frames F game_s G real_s R [unsaved U]      (no mission was started)
 //
 // N is the last mission's level (one-based), K the kills of every mission, A and B the coins stored before
 // the first mission and after the last. "unsaved U" ends the line when U changes of the run could not be
@@ -35,7 +36,7 @@ struct PlayOptions {
 
 struct PlayResult {
     int status = 2;
-    /// "completed", "failed" or "timeout".
+    /// "completed", "failed", "timeout", or "none" when no mission was started.
     std::string outcome;
     std::string summary;
     int level = 0;
