@@ -28,6 +28,11 @@ public:
     /// Opens or creates the store; null when it cannot be used (the reason is logged and put in *error).
     static std::unique_ptr<SqliteSettingsStore> Open(const std::filesystem::path& file,
                                                      std::string* error = nullptr);
+    /// The entries as the file holds them, read without writing anything or taking the lock, so tools can
+    /// look at a store in a read-only folder or one a running game holds. A missing file has none; false
+    /// with the reason in *error when the file cannot be read.
+    static bool ReadEntries(const std::filesystem::path& file, std::vector<SettingsEntry>& out,
+                            std::string* error = nullptr);
     /// Makes a last attempt to save unsaved changes, then closes the file and frees the lock.
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;

@@ -238,6 +238,50 @@ TEST(SqliteSettingsStore, AnotherProcessHoldingTheStoreIsRefusedUntilItDies) {
     EXPECT_NE(MustOpen(file), nullptr);
 }
 
+// Tools look at a store without changing it: no lock, no file created, a running game's WAL seen.
+TEST(SqliteSettingsStore, ReadEntriesLooksWithoutWritingOrLocking) {
+    testing_support::TempDir dir;
+    const fs::path file = dir.Path() / "settings.db";
+    auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& item : fs::directory_iterator(dir.Path()))
+            found.push_back(item.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    std::vector<SettingsEntry> entries{IntEntry("Old", 1)};
+    EXPECT_TRUE(SqliteSettingsStore::ReadEntries(file, entries));
+    EXPECT_TRUE(entries.empty()) << "no file: no settings";
+    EXPECT_TRUE(names().empty()) << "nothing created";
+
+    {
+        auto game = MustOpen(file);
+        ASSERT_NE(game, nullptr);
+        game->SetInt("Coins", 450);
+        game->SetString("Gun1", "Unlocked");
+        // The game runs on, holding the lock, its writes in the WAL.
+        ASSERT_TRUE(SqliteSettingsStore::ReadEntries(file, entries));
+        EXPECT_EQ(entries, (std::vector<SettingsEntry>{IntEntry("Coins", 450), StringEntry("Gun1", "Unlocked")}));
+    }
+    const auto before = names();
+    ASSERT_TRUE(SqliteSettingsStore::ReadEntries(file, entries));
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(names(), before) << "a closed store is read as it is";
+
+    if (::geteuid() != 0) { // root writes into any folder
+        fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_TRUE(SqliteSettingsStore::ReadEntries(file, entries));
+        EXPECT_EQ(entries.size(), 2u) << "a read-only folder";
+        fs::permissions(dir.Path(), fs::perms::owner_all);
+    }
+
+    WriteBytes(file, std::string(8192, '\x5A'));
+    std::string error;
+    EXPECT_FALSE(SqliteSettingsStore::ReadEntries(file, entries, &error));
+    EXPECT_THAT(error, HasSubstr(file.string() + " cannot be read"));
+    EXPECT_EQ(ReadBytes(file), std::string(8192, '\x5A')) << "damage is left as found";
+}
+
 TEST(SqliteSettingsStore, AFileRemovedOrReplacedUnderTheGameIsRebuiltAtTheNextWrite) {
     struct Case {
         const char* why;
