@@ -15,6 +15,12 @@ void RegisterCombatTypes() {
     auto& registry = engine::TypeRegistry::Get();
     registry.Register<HealthBar, Kv::Kv_Behaviour>("HealthBar");
     registry.Register<DeathSoundRelay, Kv::Kv_Behaviour>("DeathSoundRelay");
+    // Weapon firing.
+    registry.RegisterEnum<WeaponType>("WeaponType", {{"Projectile", 0}, {"Raycast", 1}, {"Beam", 2}});
+    registry.RegisterEnum<Auto>("Auto", {{"Full", 0}, {"Semi", 1}});
+    registry.RegisterEnum<BulletHoleSystem>("BulletHoleSystem", {{"Tag", 0}, {"Material", 1}, {"Physic_Material", 2}});
+    registry.Register<SmartBulletHoleGroup>("SmartBulletHoleGroup");
+    registry.Register<Weapon, engine::Behaviour>("Weapon");
     // Damage and targeting.
     registry.Register<LocationDamage, Kv::Kv_Behaviour>("LocationDamage");
     registry.Register<BuildingDestroy, Kv::Kv_Behaviour>("BuildingDestroy");
@@ -32,10 +38,4 @@ void RegisterCombatTypes() {
     registry.Register<Lines, engine::Behaviour>("Lines");
     registry.Register<MoveTo, Kv::Kv_Behaviour>("MoveTo");
     registry.Register<PositionNoise, engine::Behaviour>("PositionNoise");
-    // Weapon firing.
-    registry.RegisterEnum<WeaponType>("WeaponType", {{"Projectile", 0}, {"Raycast", 1}, {"Beam", 2}});
-    registry.RegisterEnum<Auto>("Auto", {{"Full", 0}, {"Semi", 1}});
-    registry.RegisterEnum<BulletHoleSystem>("BulletHoleSystem", {{"Tag", 0}, {"Material", 1}, {"Physic_Material", 2}});
-    registry.Register<SmartBulletHoleGroup>("SmartBulletHoleGroup");
-    registry.Register<Weapon, engine::Behaviour>("Weapon");
 }

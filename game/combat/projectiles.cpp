@@ -53,13 +53,36 @@ void TankBullet::Reflect(engine::TypeBuilder<TankBullet>& t) {
 // --- FireBullet ------------------------------------------------------------------------------------
 
 void FireBullet::Shoot() {
-    engine::GameObject& bullet = engine::Instantiate(*Bullet, transform.Position(), transform.Rotation());
-    bullet.GetComponent<engine::Rigidbody>()->AddForce(transform.Forward() * kLaunchForce,
-                                                      engine::ForceMode::Force);
+    const engine::Vector3 at = transform.Position();
+    const engine::Quaternion facing = transform.Rotation();
+    engine::GameObject* bullet = nullptr;
+    if (poolSize > 0) {
+        if (pool_.size() != static_cast<std::size_t>(poolSize)) {
+            pool_.assign(static_cast<std::size_t>(poolSize), {});
+            next_ = 0;
+        }
+        engine::Ref<engine::GameObject>& slot = pool_[next_];
+        next_ = (next_ + 1) % pool_.size();
+        if (slot && !slot->IsDestroyed()) {
+            bullet = slot.Get();
+            bullet->transform.SetPositionAndRotation(at, facing);
+            if (engine::Rigidbody* body = bullet->TryGetComponent<engine::Rigidbody>()) {
+                body->SetVelocity({0, 0, 0});
+                body->SetAngularVelocity({0, 0, 0});
+            }
+        } else {
+            slot = &engine::Instantiate(*Bullet, at, facing);
+            bullet = slot.Get();
+        }
+    } else {
+        bullet = &engine::Instantiate(*Bullet, at, facing);
+    }
+    bullet->GetComponent<engine::Rigidbody>()->AddForce(transform.Forward() * kLaunchForce,
+                                                       engine::ForceMode::Force);
 }
 
 void FireBullet::Reflect(engine::TypeBuilder<FireBullet>& t) {
-    t.Field("Bullet", &FireBullet::Bullet).Method("Shoot", &FireBullet::Shoot);
+    t.Field("Bullet", &FireBullet::Bullet).Field("poolSize", &FireBullet::poolSize).Method("Shoot", &FireBullet::Shoot);
 }
 
 // --- BulletBehaviour -------------------------------------------------------------------------------

@@ -47,11 +47,18 @@ class FireBullet : public Kv::Kv_Behaviour {
 public:
     /// Must carry a rigid body.
     engine::Ref<engine::GameObject> Bullet;
+    /// Bullets kept and sent again, oldest first, so a long fight makes no new objects; 0 makes a new
+    /// one per shot. One gone in a trigger is made again when its turn comes.
+    int poolSize = 0;
 
     /// One bullet from here, pushed along this object's forward by 150 N for the next physics step.
     void Shoot();
 
     static void Reflect(engine::TypeBuilder<FireBullet>& t);
+
+private:
+    std::vector<engine::Ref<engine::GameObject>> pool_;
+    std::size_t next_ = 0;
 };
 
 /// A visible bullet: gone as soon as it enters any trigger volume.

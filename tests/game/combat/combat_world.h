@@ -132,7 +132,7 @@ class CombatWorld {
 public:
     CombatWorld() {
         RegisterGameTypes();
-        ConnectGameToKits(); // the player's weapon set reads the stored gun below
+        ConnectGameToKits(); // the weapon set reads the stored gun through it
         engine::TypeRegistry::Get().Register<EventLog, engine::Behaviour>("EventLog");
         engine::AudioListener::SetPause(false);
         engine::AudioLog::Clear();

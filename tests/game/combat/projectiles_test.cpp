@@ -144,6 +144,57 @@ TEST(FireBullet, EachShotOfTheKitWeaponSendsABulletThatVanishesInATrigger) {
     EXPECT_EQ(w.capture.Errors(), 0) << w.ErrorLines();
 }
 
+TEST(FireBullet, APoolSendsItsBulletsAgainOldestFirstAndRemakesOneGoneInATrigger) {
+    CombatWorld w;
+    w.Template("BulletTemplate", R"({"tag": "Weapon", "components": [
+              {"type": "SphereCollider", "fields": {"radius": 0.05}},
+              {"type": "Rigidbody", "fields": {"mass": 0.05, "useGravity": false}},
+              {"type": "BulletBehaviour"}]})");
+    w.Load(combat_test::Replaced(VisibleBulletRange(), R"({"Bullet": {"asset": "BulletTemplate"}})",
+                                 R"({"Bullet": {"asset": "BulletTemplate"}, "poolSize": 2})"));
+    auto bullets = [&] {
+        std::vector<engine::GameObject*> found;
+        w.engine.ForEachObject([&](engine::GameObject& g) {
+            if (!g.IsDestroyed() && g.Name() == "BulletTemplate") found.push_back(&g);
+        });
+        return found;
+    };
+    auto& gun = w.Gun();
+    w.Aim({12, 1.7f, 0}); // away from the trigger
+    gun.Fire();
+    w.Seconds(0.2);
+    gun.Fire();
+    w.Seconds(0.2);
+    ASSERT_EQ(bullets().size(), 2u);
+    engine::GameObject* oldest = bullets()[0];
+    engine::GameObject* other = bullets()[1];
+    gun.Fire(); // the pool is full: the first bullet goes out again from the muzzle
+    EXPECT_EQ(bullets().size(), 2u) << "no third bullet";
+    auto* body = oldest->TryGetComponent<engine::Rigidbody>();
+    w.Frames(2);
+    const engine::Vector3 muzzle = w.Object("Player/Camera/Weapons/Gun/Muzzle")->transform.Position();
+    EXPECT_LT(engine::Length(oldest->transform.Position() - muzzle), 4) << "sent again from the muzzle";
+    EXPECT_GT(body->Velocity().x, 30) << "with a fresh push, not the old speed plus one";
+    EXPECT_LT(body->Velocity().x, 80);
+    EXPECT_GT(engine::Length(other->transform.Position()), 10) << "the younger one flies on";
+
+    // Into the trigger: the one that vanishes there is made again at its turn.
+    w.Seconds(0.2); // the gun's rate of fire
+    w.Aim({0, 1.7f, 12});
+    gun.Fire(); // the second slot's bullet, now at the trigger
+    w.Seconds(0.5);
+    ASSERT_EQ(bullets().size(), 1u) << "gone in the trigger";
+    w.Aim({12, 1.7f, 0});
+    gun.Fire(); // the first slot's: alive, sent again
+    w.Seconds(0.2);
+    EXPECT_EQ(bullets().size(), 1u);
+    EXPECT_EQ(bullets()[0], oldest);
+    gun.Fire(); // the second slot's: gone, made again
+    w.Frames(1);
+    EXPECT_EQ(bullets().size(), 2u);
+    EXPECT_EQ(w.capture.Errors(), 0) << w.ErrorLines();
+}
+
 TEST(LongBomber, FollowsFromFortyMetresAndBlowsUpWithinFour) {
     struct Case {
         float distance;
