@@ -299,6 +299,23 @@ TEST_F(WindowScreenshotTest, MenuShowsItsLevelButtonsWhereTheSceneSaysSo) {
         EXPECT_TRUE(Near(levels, sample.x, sample.y, sample.colour)) << "level button " << sample.name;
 }
 
+// A person plays under the game's content rules as the runner does: content that lists no gameplay scene
+// does not start (it did, with only the engine's checks), and the window's own demo still does.
+TEST_F(WindowScreenshotTest, APersonPlaysOnlyContentTheGameCanPlay) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    testing_support::TempDir copy;
+    fs::copy("content", copy.Path(), fs::copy_options::recursive);
+    std::ofstream(copy.Path() / "project.json", std::ios::trunc)
+        << R"({"scenes": ["scenes/menu.json"], "assets": ["assets/interface.json", "assets/world.json",)"
+        << R"( "assets/armory.json"]})";
+    EXPECT_EQ(Shoot("menu_only.png", "--frames 2 --content '" + copy.Path().string() + "'"), 2 << 8)
+        << "see " << Artifact("menu_only.png.log");
+    std::ifstream log(Artifact("menu_only.png.log"));
+    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("build index 1 must be the gameplay scene"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(Artifact("menu_only.png")));
+}
+
 /// Grid points (as Colours) where two pictures of one size differ clearly.
 std::size_t DifferingPoints(const Picture& a, const Picture& b) {
     std::size_t n = 0;
