@@ -466,6 +466,16 @@ int main(int argc, char** argv) {
         }
         o.frameTime = *frameTime;
     }
+    // A configuration given by hand is read before any window opens: one that cannot be used is refused
+    // as the runner refuses a script, not played with defaults.
+    if (!o.touchConfig.empty()) {
+        frontend::TouchConfig config;
+        engine::Diagnostics diag;
+        if (!frontend::ReadTouchConfigFile(o.touchConfig, config, diag)) {
+            diag.Log();
+            return 2;
+        }
+    }
     if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
     o.host.contentDir = content;
     Frontend frontend;
