@@ -46,6 +46,7 @@ std::optional<int> PlayRun::Start() {
         player_ = std::move(pilot);
     }
     coinsAtStart_ = engine::Settings::Current().StoredInt(keys::Coins, 0);
+    timeline_.SayHashes(options_.hash);
     if (!session_.LoadSceneNow(0)) {
         Log::Error(fmt::format("{}: the menu scene has errors", session_.Project().FilePath("project.json")));
         return 2;
@@ -63,6 +64,11 @@ bool PlayRun::Over() const {
 bool PlayRun::Frame() {
     if (Over()) return false;
     player_->Act();
+    if (pilot_ && pilot_->CampaignComplete() && !campaignSaid_) {
+        campaignSaid_ = true;
+        timeline_.Note("campaign complete: every story level won");
+        return false;
+    }
     session_.Step();
     timeline_.Poll();
     const engine::Clock& clock = session_.GetEngine().GetClock();
@@ -124,6 +130,28 @@ PlayResult PlayRun::Result() const {
         if (r.status != 2) r.status = 3;
     }
     return r;
+}
+
+std::vector<std::string> PlayRun::CampaignLines() const {
+    std::vector<std::string> lines;
+    int completed = 0;
+    int kills = 0;
+    int index = 0;
+    for (const MissionRecord& m : timeline_.Missions()) {
+        completed += m.outcome == Outcome::Completed;
+        kills += m.kills;
+        lines.push_back(fmt::format("mission {}: {} level {} kills {} coins {}->{} game_s {:.2f}", ++index,
+                                    OutcomeName(m.outcome), m.level, m.kills, m.coinsBefore, m.coinsAfter,
+                                    m.endTime - m.startTime));
+    }
+    const double gameSeconds = session_.GetEngine().GetClock().time;
+    const engine::SettingsStore& store = engine::Settings::Current();
+    lines.push_back(fmt::format("campaign: {} of {} missions completed, kills {}, coins {}->{}, game_s {:.2f} "
+                                "real_s {:.3f} ({:.0f}x real time)",
+                                completed, index, kills, coinsAtStart_, store.StoredInt(keys::Coins, 0),
+                                gameSeconds, realSeconds_, realSeconds_ > 0 ? gameSeconds / realSeconds_ : 0.0));
+    if (store.UnsavedChanges() > 0) lines.back() += fmt::format(" unsaved {}", store.UnsavedChanges());
+    return lines;
 }
 
 } // namespace runner

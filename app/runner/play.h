@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/runner/autopilot.h"
 #include "app/runner/game_session.h"
@@ -32,6 +33,8 @@ struct PlayOptions {
     /// Game seconds before the run stops with a timeout. A paused game also stops, after the same number
     /// of seconds of frames plus a minute.
     double maxSeconds = 900;
+    /// Each mission's end says its replay hash.
+    bool hash = false;
 };
 
 struct PlayResult {
@@ -63,6 +66,11 @@ public:
     PlayResult Run();
     /// The result as things stand (after Run, or whenever a test stops).
     PlayResult Result() const;
+    /// One line per mission played, then the whole run's line with how much faster than real time it ran:
+    ///     mission 1: completed level 1 kills 4 coins 0->550 game_s 14.66
+    ///     campaign: 11 of 11 missions completed, kills 60, coins 0->9000, game_s 700.1 real_s 2.1 (333x)
+    /// The coins are the stored ones; " unsaved N" ends the last line as it ends the summary.
+    std::vector<std::string> CampaignLines() const;
 
     GameSession& Session() { return session_; }
     const Timeline& GetTimeline() const { return timeline_; }
@@ -80,6 +88,7 @@ private:
     Autopilot* pilot_ = nullptr;
     int coinsAtStart_ = 0;
     bool timedOut_ = false;
+    bool campaignSaid_ = false;
     double realSeconds_ = 0;
 };
 

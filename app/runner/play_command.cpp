@@ -31,7 +31,12 @@ struct PlayArgs {
     bool quiet = false;
     bool holdStill = false;
     bool noSignIn = false;
+    bool hash = false;
+    bool campaign = false;
 };
+
+/// The story levels and the survival mode.
+constexpr int kCampaignMissions = 11;
 
 // The engine log while the game runs: every line to stderr behind the game time, so the game's own lines
 // ("Currently killed  4") read against the timeline without landing in it on stdout.
@@ -83,6 +88,12 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
     play->add_flag("--hold-still", args->holdStill, "the autopilot does not fight");
     play->add_flag("--no-sign-in", args->noSignIn,
                    "the games service refuses to sign in, so no achievement is reported");
+    play->add_flag("--hash", args->hash, "each mission's end prints its replay hash");
+    play->add_flag("--campaign", args->campaign,
+                   "from a fresh store: the ten story levels and the survival mode in order, a line each")
+        ->excludes("--level")
+        ->excludes("--missions")
+        ->excludes("--script");
 
     command.run = [args, &common] {
         PlayOptions options;
@@ -96,6 +107,14 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
         options.pilot.holdStill = args->holdStill;
         options.scriptFile = args->script;
         options.maxSeconds = args->maxSeconds;
+        options.hash = args->hash;
+        if (args->campaign) {
+            options.session.fresh = common.dataDir.empty();
+            options.pilot.missions = kCampaignMissions;
+            options.pilot.campaign = true;
+            // The time budget is per mission.
+            options.maxSeconds = args->maxSeconds * kCampaignMissions;
+        }
         if (args->quiet) engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
 
         Timeline::Sink sink;
@@ -107,6 +126,15 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
         PlayResult result = run.Run();
         std::fflush(stdout); // the timeline first, then why the run stopped
         if (!run.GetPlayer().Error().empty()) engine::Log::Error(run.GetPlayer().Error());
+        if (args->campaign) {
+            for (const std::string& line : run.CampaignLines())
+                fmt::print("{}\n", line);
+            int completed = 0;
+            for (const MissionRecord& m : run.GetTimeline().Missions())
+                completed += m.outcome == Outcome::Completed;
+            if (result.status == 0 && completed < kCampaignMissions) result.status = 1;
+            return result.status;
+        }
         fmt::print("{}\n", result.summary);
         return result.status;
     };
