@@ -255,6 +255,10 @@ bool Frontend::StartPilot(const Options& options, int width, int height) {
             Log::Error(error);
             return false;
         }
+        if (std::string unknown = runner::CheckScriptAgainstContent(*steps, so.contentDir); !unknown.empty()) {
+            Log::Error(unknown);
+            return false;
+        }
         player_ = std::make_unique<runner::ScriptPlayer>(*game_, std::move(*steps));
     } else {
         runner::PilotOptions po;
