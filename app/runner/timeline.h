@@ -65,12 +65,12 @@ public:
     const MissionRecord* Current() const { return missions_.empty() ? nullptr : &missions_.back(); }
     /// Every line so far, without the sink's formatting.
     const std::vector<std::string>& Lines() const { return lines_; }
-    /// Says whether the settings store caught up with the run's changes; Poll does this after each frame.
-    void WatchSaving();
     /// A line from the run itself (the campaign's end).
     void Note(const std::string& text) { Say(text); }
     /// Each mission's end says its replay hash.
     void SayHashes(bool on) { sayHashes_ = on; }
+    /// Says whether the settings store caught up with the run's changes; Poll does this after each frame.
+    void WatchSaving();
 
 private:
     void Say(const std::string& text);
