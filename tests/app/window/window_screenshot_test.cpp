@@ -167,8 +167,8 @@ protected:
 
 std::unique_ptr<XServer> WindowScreenshotTest::server_;
 
-// Numbers the window cannot run are refused before any window opens (no display needed): exit 2 and a
-// message naming the option.
+// Numbers the window cannot run, and a touch-controls file it cannot read, are refused before any window
+// opens (no display needed): exit 2 and a message naming the option or the file.
 TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
     struct Case {
         const char* args;
@@ -186,6 +186,8 @@ TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
         {"--size 99999x100", "--size takes"},
         {"--seed -1", "--seed: must be a decimal whole number from 0 to 18446744073709551615"},
         {"--seed ''", "--seed: must be a decimal whole number"},
+        {"--touch-config /dev/zero", "/dev/zero: is a device: a touch-controls configuration must be a regular file"},
+        {"--touch-config /nonexistent.json", "/nonexistent.json: no such file"},
         {"--level 12", "--level"},
         {"--level 0", "--level"},
     };
