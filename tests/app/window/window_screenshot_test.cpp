@@ -415,7 +415,8 @@ TEST_F(WindowScreenshotTest, AutopilotOpensLevelOneThroughTheMenuAndPlaysIt) {
     EXPECT_GT(menu.Colours(), 8u) << "a blank or flat menu";
     EXPECT_GT(level.Colours(), 4u) << "a blank or flat level";
     EXPECT_GT(DifferingPoints(menu, level), 1000u) << "the level looks like the menu";
-    EXPECT_TRUE(Near(level, kCrosshairX, kCrosshairY, "#ffc83d"));
+    // The crosshair shows, coloured by what is under it: plain, or red on an enemy.
+    EXPECT_TRUE(Near(level, kCrosshairX, kCrosshairY, "#ffc83d") || Near(level, kCrosshairX, kCrosshairY, "#ff0000"));
     EXPECT_TRUE(Near(level, kHealthX, kHealthY, "#c83232"));
     EXPECT_FALSE(Near(menu, kCrosshairX, kCrosshairY, "#ffc83d"));
 }
