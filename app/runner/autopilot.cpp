@@ -1,4 +1,6 @@
 #include "app/runner/autopilot.h"
+// Sections: finding the menu's marks and buttons; acting (clicks, the menu, the shop, the mission); the
+// fight (looking, seeing, walking and aiming); the runner's content rules.
 
 #include <cmath>
 #include <cstdlib>

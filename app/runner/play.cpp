@@ -27,15 +27,7 @@ std::optional<int> PlayRun::Start() {
             Log::Error(error);
             return 2;
         }
-        // Names the touch controls do not have would be written and never read: say so now.
-        kits::touch::TouchConfig controls;
-        engine::Diagnostics diag;
-        if (!kits::touch::ReadTouchConfigFile(options_.session.contentDir / kits::touch::kTouchControlsInContent, controls,
-                                              diag)) {
-            diag.Log();
-            return 2;
-        }
-        if (std::string unknown = CheckScriptNames(*steps, controls); !unknown.empty()) {
+        if (std::string unknown = CheckScriptAgainstContent(*steps, options_.session.contentDir); !unknown.empty()) {
             Log::Error(unknown);
             return 2;
         }
@@ -62,6 +54,7 @@ std::optional<int> PlayRun::Start() {
 }
 
 bool PlayRun::Over() const {
+    if (!player_) return true; // Start failed: nothing plays
     if (!player_->Error().empty() || session_.QuitRequested() || timedOut_) return true;
     const MissionRecord* mission = timeline_.Current();
     return player_->Done() && (!mission || mission->outcome != Outcome::Playing);
@@ -151,10 +144,12 @@ std::vector<std::string> PlayRun::CampaignLines() const {
                                     m.endTime - m.startTime));
     }
     const double gameSeconds = session_.GetEngine().GetClock().time;
+    const engine::SettingsStore& store = engine::Settings::Current();
     lines.push_back(fmt::format("campaign: {} of {} missions completed, kills {}, coins {}->{}, game_s {:.2f} "
                                 "real_s {:.3f} ({:.0f}x real time)",
-                                completed, index, kills, coinsAtStart_, engine::Settings::GetInt(keys::Coins, 0),
+                                completed, index, kills, coinsAtStart_, store.StoredInt(keys::Coins, 0),
                                 gameSeconds, realSeconds_, realSeconds_ > 0 ? gameSeconds / realSeconds_ : 0.0));
+    if (store.UnsavedChanges() > 0) lines.back() += fmt::format(" unsaved {}", store.UnsavedChanges());
     return lines;
 }
 
