@@ -7,7 +7,11 @@
 #include "app/runner/game_session.h"
 #include "app/runner/interface.h"
 #include "game/flow/game_play_manager.h"
+<<<<<<< HEAD
 #include "game/flow/keys.h"
+=======
+#include "game/game_content.h"
+>>>>>>> origin/main
 #include "game/menu/menu_manager.h"
 #include "game/services/play_services_manager.h"
 #include "game/shop/store_manager.h"
@@ -404,6 +408,16 @@ void Autopilot::Fight() {
     if (strafeFrames_ > 0) --strafeFrames_;
     touch.WriteAxis(kMoveX, side);
     touch.WriteAxis(kMoveY, forward);
+}
+
+engine::ContentRules RunnerContentRules() {
+    engine::ContentRules rules = GameContentRules();
+    for (engine::ContentRules::Scene& scene : rules.scenes) {
+        if (scene.buildIndex == kMenuSceneIndex)
+            scene.paths = {kMenuPlay, kFirstChapter, kSurvival, kLevelPlay, kArmoryBack, kQuitNo};
+        if (scene.buildIndex == kGameplaySceneIndex) scene.paths = {kNext, kFailedMenu, kNoticeClose};
+    }
+    return rules;
 }
 
 } // namespace runner

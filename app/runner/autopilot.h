@@ -12,6 +12,7 @@
 
 #include "app/runner/game_session.h"
 #include "app/runner/player.h"
+#include "platform/engine/scene/content_check.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/kits/fps/movement.h"
 #include "platform/kits/fps/npc.h"
@@ -31,6 +32,10 @@ struct PilotOptions {
     /// Stands still in missions, touching nothing (a lost mission in tests).
     bool holdStill = false;
 };
+
+/// The game's content rules (game/game_content.h) with the interface objects the autopilot clicks: what
+/// `fps check` and the start of a run ask of the content.
+engine::ContentRules RunnerContentRules();
 
 class Autopilot final : public Player {
 public:

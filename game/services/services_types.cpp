@@ -6,7 +6,9 @@
 #include "game/services/analytics_manager.h"
 #include "game/services/cross_promotion.h"
 #include "game/services/play_services_manager.h"
+#include "game/services/game_ids.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/scene/data_file.h"
 
 void RegisterGameServicesTypes() {
     auto& registry = engine::TypeRegistry::Get();
@@ -17,4 +19,6 @@ void RegisterGameServicesTypes() {
     registry.Register<PlayServicesManager, Kv::Kv_Behaviour>("PlayServicesManager");
     registry.Register<MainGui, Kv::Kv_Behaviour>("MainGui");
     registry.Register<AnalyticsManager, Kv::Kv_Behaviour>("AnalyticsManager");
+    // The record content/config/achievements.json is read as.
+    engine::RegisterRecord<GameIds::AchievementIds>("AchievementIds");
 }

@@ -635,22 +635,23 @@ bool LoadSceneFile(const std::string& path, Scene& scene, const LoadContext& con
 }
 
 bool CheckSceneText(std::string_view text, const std::string& file, const LoadContext& context,
-                    Diagnostics& diag, std::vector<std::string>* included) {
+                    Diagnostics& diag, std::vector<std::string>* included, const SceneInspector& inspect) {
     Reporter report(file, diag);
     JsonDocument doc;
     if (!ParseDocument(text, file, doc, diag)) return false;
     FileLoader loader(report, context, nullptr, Mode::Check, nullptr, included);
     loader.BuildScene(doc.Root());
     loader.ResolveAll();
+    if (inspect && !report.Failed()) inspect(loader.BuiltRoots());
     DestroyAll(loader.BuiltRoots());
     return !report.Failed();
 }
 
 bool CheckSceneFile(const std::string& path, const LoadContext& context, Diagnostics& diag,
-                    std::vector<std::string>* included) {
+                    std::vector<std::string>* included, const SceneInspector& inspect) {
     std::string text;
     if (!ReadTextFile(path, text, diag)) return false;
-    return CheckSceneText(text, path, context, diag, included);
+    return CheckSceneText(text, path, context, diag, included, inspect);
 }
 
 GameObject* scene_detail::LoadTemplateDocument(std::string_view text, const std::string& file,

@@ -43,7 +43,7 @@ void CheckKeys(const Json& object, std::initializer_list<std::string_view> allow
         std::string_view key = it.key();
         if (std::find(names.begin(), names.end(), key) != names.end()) continue;
         PointerScope at(report.At(), std::string_view(key));
-        report.Error(fmt::format("unknown key \"{}\"{}", key, Suggestion(key, names)));
+        report.Error(fmt::format("unknown key \"{}\"{}", EchoName(key), Suggestion(key, names)));
     }
 }
 
@@ -260,7 +260,7 @@ bool ValueReader::ReadEnum(const Json& j, const TypeDesc& type, Value& out) {
         for (const auto& [member, value] : e->members)
             names.push_back(member);
         report_.Error(
-            fmt::format("\"{}\" is not a member of enum {}{}", name, e->name, Suggestion(name, names)));
+            fmt::format("\"{}\" is not a member of enum {}{}", EchoName(name), e->name, Suggestion(name, names)));
         return false;
     }
     if (j.is_number_integer()) {
@@ -441,7 +441,7 @@ bool ValueReader::ReadRecord(const Json& j, const TypeDesc& type, Value& out) {
         PointerScope at(report_.At(), std::string_view(it.key()));
         const FieldInfo* f = record->FindField(it.key());
         if (!f) {
-            report_.Error(fmt::format("record {} has no field \"{}\"{}", record->name, it.key(),
+            report_.Error(fmt::format("record {} has no field \"{}\"{}", record->name, EchoName(it.key()),
                                       Suggestion(it.key(), FieldNames(*record))));
             ok = false;
             continue;
@@ -470,11 +470,11 @@ const TypeInfo* ValueReader::ComponentType(const Json& name) {
         std::vector<std::string_view> names;
         for (const TypeInfo* t : TypeRegistry::Get().Types())
             if (t->isComponent) names.push_back(t->name);
-        report_.Error(fmt::format("unknown component type \"{}\"{}", text, Suggestion(text, names)));
+        report_.Error(fmt::format("unknown component type \"{}\"{}", EchoName(text), Suggestion(text, names)));
         return nullptr;
     }
     if (!type->isComponent) {
-        report_.Error(fmt::format("{} is not a component type", text));
+        report_.Error(fmt::format("{} is not a component type", EchoName(text)));
         return nullptr;
     }
     return type;
@@ -548,7 +548,7 @@ bool ValueReader::ReadAsset(std::string_view name, const TypeInfo* named, const 
         if (context_.assets)
             for (const Asset* a : context_.assets->All())
                 names.push_back(a->Name());
-        report_.Error(fmt::format("unknown asset \"{}\"{}", name, Suggestion(name, names)));
+        report_.Error(fmt::format("unknown asset \"{}\"{}", EchoName(name), Suggestion(name, names)));
         return false;
     }
     const TypeInfo* actual = TypeOfObject(asset);
@@ -683,7 +683,7 @@ bool ValueReader::ReadListener(const Json& j, const TypeDesc* eventArgument, Val
         std::string hint = Suggestion(opName, OperationNames(*resolved.type));
         if (hint.empty() && resolved.type == TypeRegistry::Of<GameObject>())
             hint = " (name the \"component\" that has it)";
-        report_.Error(fmt::format("{} has no operation \"{}\"{}", resolved.type->name, opName, hint));
+        report_.Error(fmt::format("{} has no operation \"{}\"{}", resolved.type->name, EchoName(opName), hint));
         return false;
     }
 
