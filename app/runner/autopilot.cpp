@@ -7,11 +7,8 @@
 #include "app/runner/game_session.h"
 #include "app/runner/interface.h"
 #include "game/flow/game_play_manager.h"
-<<<<<<< HEAD
 #include "game/flow/keys.h"
-=======
 #include "game/game_content.h"
->>>>>>> origin/main
 #include "game/menu/menu_manager.h"
 #include "game/services/play_services_manager.h"
 #include "game/shop/store_manager.h"
