@@ -29,6 +29,7 @@ constexpr int kThinkFrames = 15;
 constexpr const char* kMenuPlay = "Canvas/MainPanel/Play";
 constexpr const char* kFirstChapter = "Canvas/ModePanel/1";
 constexpr const char* kSurvival = "Canvas/ModePanel/Survival";
+constexpr const char* kModeBack = "Canvas/ModePanel/Back";
 constexpr const char* kLevelPlay = "Canvas/LevelPanel/InfoPanel/Play";
 constexpr const char* kArmoryBack = "Canvas/GunPanel/Back";
 constexpr const char* kMenuShop = "Canvas/MainPanel/Shop";
@@ -142,7 +143,14 @@ void Autopilot::InMenu() {
         Click(plan_ ? kMenuShop : kMenuPlay);
         break;
     case 1:
-        if (level == kSurvivalLevel) {
+        // Back from a mission the menu opens on the chapters: a person with coins to spend goes to the shop.
+        if (!shopLooked_) {
+            shopLooked_ = true;
+            plan_ = PlanPurchase();
+        }
+        if (plan_) {
+            Click(kModeBack);
+        } else if (level == kSurvivalLevel) {
             if (!CanClick(FindButton(kSurvival)))
                 Fail("level 11 (the survival mode) is locked");
             else

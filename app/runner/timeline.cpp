@@ -72,8 +72,8 @@ void Timeline::WatchShop() {
         Say(fmt::format("bought {} for {} coins, {} left", bought.empty() ? "?" : bought, coins_ - coins, coins));
     }
     // Keys written without a debit (the store marking its free guns as it opens) are not purchases: the
-    // snapshot follows them every few frames, faster than a person gets from opening a screen to buying.
-    if (coins != coins_ || ++shopFrames_ % 8 == 0) keys_ = engine::Settings::Current().Entries();
+    // snapshot follows them every frame, since a script clicks on consecutive frames.
+    keys_ = engine::Settings::Current().Entries();
     if (gun != selectedGun_ && gun >= 0) Say(fmt::format("gun {} equipped", gun));
     coins_ = coins;
     selectedGun_ = gun;
@@ -119,9 +119,12 @@ void Timeline::SceneLoaded() {
     if (auto* weapons = engine.FindObjectOfType<kits::fps::PlayerWeapons>();
         weapons && gun >= 0 && gun < weapons->weaponOrder.Length() && weapons->weaponOrder.Items()[gun])
         gunName = weapons->weaponOrder.Items()[gun]->gameObject.Name();
-    Say(fmt::format("level {} started: {} enemies, coins {}, gun {} ({}){}", mission.level,
+    Say(fmt::format("level {} started: {} enemies, coins {}, gun {} ({}){}{}", mission.level,
                     missions_.back().enemies, mission.coinsBefore, gun, gunName,
-                    engine::Settings::HasKey(keys::HasSilencer(gun)) ? " silenced" : ""));
+                    engine::Settings::HasKey(keys::HasSilencer(gun)) ? " silenced" : "",
+                    engine::Settings::HasKey(keys::CurrentTexture(gun))
+                        ? fmt::format(" skin {}", engine::Settings::GetInt(keys::CurrentTexture(gun), 0))
+                        : ""));
     WatchEnemies();
 }
 

@@ -74,7 +74,6 @@ private:
     // The shop's watch state: the balance and the keys at the last look, the gun selected.
     int coins_ = 0;
     int selectedGun_ = -1;
-    int shopFrames_ = 0;
     std::vector<engine::SettingsEntry> keys_;
     // The gameplay scene's managers and the mission's watch state.
     engine::Ref<GamePlayManager> flow_;
