@@ -25,12 +25,14 @@
 #include <memory>
 #include <string>
 
+#include "app/host/game_host.h"
 #include "app/web/finger_input.h"
+#include "app/window/device_input.h"
 #include "app/window/interface_walk.h"
 #include "app/window/gl_renderer.h"
 #include "app/window/interface_painter.h"
 #include "app/window/on_screen_controls.h"
-#include "app/window/session.h"
+#include "game/game_content.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/log/log.h"
@@ -93,6 +95,7 @@ public:
     std::string Status();
     /// Where the interface draws the object at this path (root name, then child names), as JSON.
     std::string Locate(std::string_view path);
+    engine::Engine& Engine() { return host_->GetEngine(); }
     /// A point of the page (CSS pixels) on the game's screen.
     engine::Vector2 ToScreen(double x, double y) const {
         return {static_cast<float>(x * scale_), static_cast<float>(y * scale_)};
@@ -106,7 +109,8 @@ private:
     void PlaySounds();
     void SaveWhenChanged(double now);
 
-    std::unique_ptr<frontend::Session> session_;
+    std::unique_ptr<frontend::DeviceInput> input_;
+    std::unique_ptr<host::GameHost> host_;
     frontend::GlRenderer renderer_;
     frontend::InterfacePainter painter_;
     frontend::OnScreenLayout layout_;
@@ -150,12 +154,21 @@ bool WebFrontend::Start() {
     painter_.SetFont(font);
     if (!renderer_.Init()) return false;
 
-    frontend::SessionOptions options;
+    input_ = std::make_unique<frontend::DeviceInput>("/content/input/touch_controls.json");
+    host::HostOptions options;
     options.contentDir = "/content";
     options.dataDir = kDataDir;
-    engine::Screen::SetSize(static_cast<int>(width_), static_cast<int>(height_));
-    session_ = std::make_unique<frontend::Session>();
-    if (!session_->Start(options)) return false;
+    options.contentRules = GameContentRules();
+    options.device = &input_->Device();
+    std::string error;
+    host_ = host::GameHost::Open(options, input_->Source(), error);
+    if (!host_) {
+        engine::Log::Error(error);
+        return false;
+    }
+    input_->Configure(host_->Touch());
+    engine::Screen::SetSize(static_cast<int>(width_), static_cast<int>(height_)); // the screen is the engine's
+    if (!host_->LoadSceneNow(host::kMenuScene)) return false;
     last_ = emscripten_get_now() / 1000.0;
     std::puts("fps-web: the menu is up");
     return true;
@@ -181,20 +194,20 @@ void WebFrontend::Frame() {
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     engine::Screen::SetSize(static_cast<int>(w), static_cast<int>(h));
 
-    frontend::DeviceSnapshot& s = session_->Snapshot();
+    frontend::DeviceSnapshot& s = input_->Snapshot();
     s.keys = keys;
     s.mouseAxes = {};
     s.mouseButtons = {};
     // On a phone the controls show in play; the menu (build index 0) has its own buttons.
-    const bool controls = session_->SceneIndex() > 0 && !overlay_;
-    layout_ = frontend::LayoutControls({w, h}, static_cast<int>(session_->Config().onScreenButtons.size()));
+    const bool controls = host_->SceneIndex() > 0 && !overlay_;
+    layout_ = frontend::LayoutControls({w, h}, static_cast<int>(input_->Config().onScreenButtons.size()));
     fingers.Apply(layout_, controls, [h](engine::Vector2 p) {
         return engine::UiSystem::HitTest({p.x, h - p.y}) != nullptr;
     }, h, s);
     if (overlay_) s.pointerButtons = {};
 
     const double now = emscripten_get_now() / 1000.0;
-    session_->Step(std::clamp(now - last_, 0.0, 0.1));
+    host_->Step(std::clamp(now - last_, 0.0, 0.1));
     last_ = now;
 
     renderer_.Draw(fbWidth_, fbHeight_);
@@ -208,7 +221,7 @@ void WebFrontend::Frame() {
     ImGui::NewFrame();
     painter_.PaintInterface(w, h, nullptr);
     painter_.PaintPlacedAds(w, h);
-    if (controls) painter_.PaintControls(layout_, session_->Config(), s);
+    if (controls) painter_.PaintControls(layout_, input_->Config(), s);
     overlay_ = painter_.PaintOverlay(w, h);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -250,7 +263,7 @@ void WebFrontend::SaveWhenChanged(double now) {
 }
 
 std::string WebFrontend::Status() {
-    engine::Engine& engine = session_->GetEngine();
+    engine::Engine& engine = host_->GetEngine();
     std::string player = "null", gun = "null";
     if (auto* p = engine.FindObjectOfType<kits::fps::FPSPlayer>()) {
         const engine::Vector3 at = p->transform.Position();
@@ -267,7 +280,7 @@ std::string WebFrontend::Status() {
     const float css = static_cast<float>(1 / scale_);
     std::string controls = fmt::format(R"({{"stick":[{:.1f},{:.1f},{:.1f}],"buttons":{{)", layout_.stickCentre.x * css,
                                        layout_.stickCentre.y * css, layout_.stickRadius * css);
-    const auto& buttons = session_->Config().onScreenButtons;
+    const auto& buttons = input_->Config().onScreenButtons;
     for (std::size_t i = 0; i < buttons.size() && i < layout_.buttons.size(); ++i) {
         const engine::Rect& r = layout_.buttons[i];
         controls += fmt::format(R"({}"{}":[{:.1f},{:.1f}])", i ? "," : "", buttons[i].id,
@@ -277,7 +290,7 @@ std::string WebFrontend::Status() {
     using engine::Settings;
     status_ = fmt::format(
         R"({{"scene":{},"size":[{:.0f},{:.0f},{:.3f}],"fingers":{},"player":{},"gun":{},"sounds":{},"controls":{},"keys":{{"PlayGame":{},"ChapterSelected":{},"LevelSelected":{},"Coins":{}}}}})",
-        session_->SceneIndex(), cssWidth_, cssHeight_, ratio_, fingers.Count(), player, gun, soundsSeen_, controls,
+        host_->SceneIndex(), cssWidth_, cssHeight_, ratio_, fingers.Count(), player, gun, soundsSeen_, controls,
         Settings::GetInt("PlayGame", -1),
         Settings::GetInt("ChapterSelected", -1), Settings::GetInt("LevelSelected", -1), Settings::GetInt("Coins", -1));
     return status_;
@@ -287,7 +300,7 @@ engine::GameObject* FindPath(std::string_view path) {
     const std::size_t slash = path.find('/');
     const std::string_view root = path.substr(0, slash);
     const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    const engine::Scene* scene = engine::Engine::Current().ActiveScene();
+    const engine::Scene* scene = g_frontend->Engine().ActiveScene();
     if (!scene) return nullptr;
     for (engine::GameObject* object : scene->Roots()) {
         if (object->IsDestroyed() || object->Name() != root) continue;
