@@ -42,21 +42,21 @@ const char* OutcomeName(Outcome outcome) {
     return "playing";
 }
 
-Timeline::Timeline(GameSession& session, Sink sink) : session_(session), sink_(std::move(sink)) {}
 
 void Timeline::Say(const std::string& text) {
-    lines_.push_back(fmt::format("{:8.2f}s  {}", session_.GetEngine().GetClock().time, text));
+    lines_.push_back(fmt::format("{:8.2f}s  {}", host_->GetEngine().GetClock().time, text));
     if (sink_) sink_(lines_.back());
 }
 
 void Timeline::Poll() {
-    if (scene_.Changed(session_)) SceneLoaded();
+    if (!host_) return;
+    if (scene_.Changed(*host_)) SceneLoaded();
     if (scene_.Index() == kGameplayScene) WatchMission();
     if (scene_.Index() == kMenuScene) WatchShop();
 }
 
 void Timeline::WatchShop() {
-    // A purchase always debits the balance: only then are the keys compared, so a frame costs two reads.
+    // A purchase always debits the balance: that is when the keys are compared with the frame before.
     const int coins = engine::Settings::GetInt(keys::Coins, 0);
     const int gun = engine::Settings::GetInt(keys::CurrentSelectedGun, -1);
     if (coins < coins_) {
@@ -80,7 +80,7 @@ void Timeline::WatchShop() {
 }
 
 void Timeline::SceneLoaded() {
-    engine::Engine& engine = session_.GetEngine();
+    engine::Engine& engine = host_->GetEngine();
     const engine::Scene* scene = engine.ActiveScene();
     if (!missions_.empty() && missions_.back().outcome == Outcome::Playing) {
         MissionRecord& left = missions_.back();
@@ -170,7 +170,7 @@ void Timeline::WatchMission() {
 }
 
 void Timeline::Finish(Outcome outcome) {
-    engine::Engine& engine = session_.GetEngine();
+    engine::Engine& engine = host_->GetEngine();
     MissionRecord& mission = missions_.back();
     mission.outcome = outcome;
     mission.endTime = engine.GetClock().time;

@@ -8,6 +8,7 @@
 //   drawing  the window's renderer and interface painter on WebGL2
 //   sound    each play the engine logs goes to a small WebAudio synthesiser in the page
 //   saving   the data folder goes back to IndexedDB shortly after its files change
+//   console  the runner's timeline: scenes, mission starts, kills, hits, outcomes, purchases
 //
 // The page reads window.fpsStatus() (JSON: scene, player, gun, stored keys) for its tests.
 
@@ -26,12 +27,14 @@
 #include <string>
 
 #include "app/host/game_host.h"
+#include "app/runner/timeline.h"
 #include "app/web/finger_input.h"
 #include "app/window/device_input.h"
 #include "app/window/interface_walk.h"
 #include "app/window/gl_renderer.h"
 #include "app/window/interface_painter.h"
 #include "app/window/on_screen_controls.h"
+#include "game/flow/game_play_manager.h"
 #include "game/game_content.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
@@ -106,11 +109,14 @@ public:
 
 private:
     void Resize();
+    bool ControlsShown();
     void PlaySounds();
     void SaveWhenChanged(double now);
 
     std::unique_ptr<frontend::DeviceInput> input_;
     std::unique_ptr<host::GameHost> host_;
+    /// What happens, told in the console as `fps play` tells it.
+    runner::Timeline timeline_{[](const std::string& line) { std::puts(line.c_str()); }};
     frontend::GlRenderer renderer_;
     frontend::InterfacePainter painter_;
     frontend::OnScreenLayout layout_;
@@ -123,6 +129,7 @@ private:
     std::size_t soundsSeen_ = 0;
     std::string signature_;
     double changedAt_ = -1;
+    long frames_ = 0;
     std::string status_;
     std::vector<frontend::UiItem> items_;
 };
@@ -167,6 +174,7 @@ bool WebFrontend::Start() {
         return false;
     }
     input_->Configure(host_->Touch());
+    timeline_.Attach(*host_);
     engine::Screen::SetSize(static_cast<int>(width_), static_cast<int>(height_)); // the screen is the engine's
     if (!host_->LoadSceneNow(host::kMenuScene)) return false;
     last_ = emscripten_get_now() / 1000.0;
@@ -190,6 +198,7 @@ void WebFrontend::Resize() {
 }
 
 void WebFrontend::Frame() {
+    ++frames_;
     Resize();
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     engine::Screen::SetSize(static_cast<int>(w), static_cast<int>(h));
@@ -198,8 +207,7 @@ void WebFrontend::Frame() {
     s.keys = keys;
     s.mouseAxes = {};
     s.mouseButtons = {};
-    // On a phone the controls show in play; the menu (build index 0) has its own buttons.
-    const bool controls = host_->SceneIndex() > 0 && !overlay_;
+    const bool controls = ControlsShown();
     layout_ = frontend::LayoutControls({w, h}, static_cast<int>(input_->Config().onScreenButtons.size()));
     fingers.Apply(layout_, controls, [h](engine::Vector2 p) {
         return engine::UiSystem::HitTest({p.x, h - p.y}) != nullptr;
@@ -208,6 +216,7 @@ void WebFrontend::Frame() {
 
     const double now = emscripten_get_now() / 1000.0;
     host_->Step(std::clamp(now - last_, 0.0, 0.1));
+    timeline_.Poll();
     last_ = now;
 
     renderer_.Draw(fbWidth_, fbHeight_);
@@ -228,6 +237,16 @@ void WebFrontend::Frame() {
 
     PlaySounds();
     SaveWhenChanged(now);
+}
+
+bool WebFrontend::ControlsShown() {
+    // The controls show in play only: the menu, the pause and results panels and ads are all tapped, and
+    // a thumb's controls over their buttons would take the taps.
+    if (overlay_ || host_->SceneIndex() != host::kGameplayScene) return false;
+    if (GamePlayManager* flow = GamePlayManager::Instance().Get())
+        for (const auto& panel : flow->Panel_Refrences)
+            if (panel && panel->ActiveSelf()) return false;
+    return true;
 }
 
 void WebFrontend::PlaySounds() {
@@ -289,8 +308,8 @@ std::string WebFrontend::Status() {
     controls += "}}";
     using engine::Settings;
     status_ = fmt::format(
-        R"({{"scene":{},"size":[{:.0f},{:.0f},{:.3f}],"fingers":{},"player":{},"gun":{},"sounds":{},"controls":{},"keys":{{"PlayGame":{},"ChapterSelected":{},"LevelSelected":{},"Coins":{}}}}})",
-        host_->SceneIndex(), cssWidth_, cssHeight_, ratio_, fingers.Count(), player, gun, soundsSeen_, controls,
+        R"({{"scene":{},"frames":{},"size":[{:.0f},{:.0f},{:.3f}],"fingers":{},"player":{},"gun":{},"sounds":{},"controls":{},"keys":{{"PlayGame":{},"ChapterSelected":{},"LevelSelected":{},"Coins":{}}}}})",
+        host_->SceneIndex(), frames_, cssWidth_, cssHeight_, ratio_, fingers.Count(), player, gun, soundsSeen_, controls,
         Settings::GetInt("PlayGame", -1),
         Settings::GetInt("ChapterSelected", -1), Settings::GetInt("LevelSelected", -1), Settings::GetInt("Coins", -1));
     return status_;

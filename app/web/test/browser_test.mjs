@@ -163,6 +163,7 @@ try {
     return s.scene === 1 && s.player !== null;
   }, 60);
   check(true, 'taps on play, chapter 1, level 1 and play start the level');
+  check(consoleLines.some((l) => /level 1 started: \d+ enemies/.test(l)), 'the timeline tells the mission\'s start in the console');
   await page.screenshot({ path: join(shotDir, 'level.png') });
 
   // Two thumbs at once: the stick pushed forward and fire held, through the DevTools touch events.
@@ -191,6 +192,27 @@ try {
   check(png.width === Math.round(851 * ratio) || png.width === 851, 'the screenshot is the phone\'s screen');
   check(coloursIn(png, 0, png.height) > 12, 'the level is drawn (not a blank picture)');
   check(coloursIn(png, Math.floor(png.height * 0.75), png.height) > 6, 'the controls show at the bottom of the screen');
+
+  // The page's cost: main-thread CPU time per frame while the level plays (swiftshader draws on the CPU
+  // too, so a phone's GPU does better).
+  await cdp.send('Performance.enable');
+  const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const t0 = await taskTime(), f0 = (await page.evaluate(() => window.fpsStatus())).frames;
+  await new Promise((r) => setTimeout(r, 3000));
+  const t1 = await taskTime(), f1 = (await page.evaluate(() => window.fpsStatus())).frames;
+  console.log(`level 1: ${f1 - f0} frames in 3 s, ${((t1 - t0) * 1000 / Math.max(1, f1 - f0)).toFixed(2)} ms CPU per frame`);
+
+  // Back to where it started, in the enemies' sight, and standing still there the player is overrun: the
+  // results show.
+  await touch('touchStart', [{ x: sx, y: sy, id: 3 }]);
+  await touch('touchMove', [{ x: sx, y: sy + radius, id: 3 }]);
+  await new Promise((r) => setTimeout(r, 2500));
+  await touch('touchEnd', []);
+  const results = await waitFor('the results', () => page.evaluate(() =>
+    window.fpsLocate('Canvas/FailedPanel') || window.fpsLocate('Canvas/CompletePanel')), 150);
+  check(results.width > 100, 'the mission ends on its results panel');
+  await new Promise((r) => setTimeout(r, 1500));
+  await page.screenshot({ path: join(shotDir, 'results.png') });
 
   // Progress: what the taps stored is read back after a reload.
   await waitFor('the save', () => page.evaluate(() => (Module.fpsSaves || 0) > 0 && !Module.fpsSaving), 20);
