@@ -5,7 +5,7 @@
 //            the keyboard -> one device snapshot per frame, as the window's devices are
 //   frame    the browser's animation frame; the canvas follows its CSS size times the pixel ratio, the
 //            interface is laid out in CSS pixels
-//   drawing  the window's renderer and interface painter on WebGL2
+//   drawing  the window's renderer and interface painter on WebGL2, ImGui's lists drawn without a glGet
 //   sound    each play the engine logs goes to a small WebAudio synthesiser in the page
 //   saving   the data folder goes back to IndexedDB shortly after its files change
 //   console  the runner's timeline: scenes, mission starts, kills, hits, outcomes, purchases
@@ -15,7 +15,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <GLES3/gl3.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <sys/stat.h>
 
@@ -29,6 +28,7 @@
 #include "app/host/game_host.h"
 #include "app/runner/timeline.h"
 #include "app/web/finger_input.h"
+#include "app/web/imgui_webgl.h"
 #include "app/window/device_input.h"
 #include "app/window/interface_walk.h"
 #include "app/window/gl_renderer.h"
@@ -118,6 +118,7 @@ private:
     /// What happens, told in the console as `fps play` tells it.
     runner::Timeline timeline_{[](const std::string& line) { std::puts(line.c_str()); }};
     frontend::GlRenderer renderer_;
+    web::ImGuiWebGl interface_;
     frontend::InterfacePainter painter_;
     frontend::OnScreenLayout layout_;
     double cssWidth_ = 0, cssHeight_ = 0, ratio_ = 1;
@@ -157,9 +158,8 @@ bool WebFrontend::Start() {
     io.IniFilename = nullptr;
     ImFont* font = io.Fonts->AddFontFromFileTTF("/fonts/DejaVuSans.ttf", 48.0f);
     ImGui::StyleColorsDark();
-    ImGui_ImplOpenGL3_Init("#version 300 es");
     painter_.SetFont(font);
-    if (!renderer_.Init()) return false;
+    if (!renderer_.Init() || !interface_.Init()) return false;
 
     input_ = std::make_unique<frontend::DeviceInput>("/content/input/touch_controls.json");
     host::HostOptions options;
@@ -226,14 +226,13 @@ void WebFrontend::Frame() {
     io.DeltaTime = 1.0f / 60.0f;
     io.MousePos = {s.pointer.x, h - s.pointer.y};
     io.MouseDown[0] = fingers.Count() > 0 && overlay_;
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     painter_.PaintInterface(w, h, nullptr);
     painter_.PaintPlacedAds(w, h);
     if (controls) painter_.PaintControls(layout_, input_->Config(), s);
     overlay_ = painter_.PaintOverlay(w, h);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    interface_.Render(*ImGui::GetDrawData(), fbWidth_, fbHeight_);
 
     PlaySounds();
     SaveWhenChanged(now);
