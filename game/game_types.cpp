@@ -12,6 +12,7 @@
 #include "platform/kits/fps/input_record.h"
 #include "platform/kits/tween/tween_types.h"
 #include "platform/kits/typewriter/typewriter_types.h"
+#include "platform/kits/weapons/weapons_kit_types.h"
 
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
@@ -19,6 +20,7 @@ void RegisterGameTypes() {
     engine::RegisterTypewriterTypes();
     kits::fps::RegisterInputRecordTypes();
     kits::fps::RegisterFpsKitTypes();
+    kits::weapons::RegisterWeaponsKitTypes();
     // Lower subsystems first: a type's fields may name the types below it.
     Kv::RegisterFrameworkTypes();
     RegisterGameServicesTypes();
