@@ -146,6 +146,11 @@ void Timeline::SceneLoaded() {
     tally_ = engine.FindObjectOfType<EnemyCountManager>();
     player_ = engine.FindObjectOfType<kits::fps::FPSPlayer>();
     hitPoints_ = player_ ? player_->hitPoints : 0;
+    map_ = engine.FindObjectOfType<MapManager>();
+    state_ = engine.FindObjectOfType<PlayerState>();
+    mapPath_ = 0;
+    mapDone_ = false;
+    mode_ = "on foot";
     playerDead_ = false;
     completeShown_ = failedShown_ = false;
     missions_.back().enemies = tally_ ? tally_->AllEnemy.Length() : 0;
@@ -240,6 +245,7 @@ void Timeline::WatchMission() {
         if (player->dead && !playerDead_) Say("the player is down");
         playerDead_ = player->dead;
     }
+    WatchObjectives(mission);
     GamePlayManager* flow = flow_.Get();
     if (!flow) return;
     // Either panel may show more than once (a completion after a failure pays again): each showing counts.
@@ -249,6 +255,39 @@ void Timeline::WatchMission() {
     if (complete && !completeShown_) Finish(Outcome::Completed);
     completeShown_ = complete;
     failedShown_ = failed;
+}
+
+std::string Timeline::Mode() const {
+    const kits::fps::FPSPlayer* player = player_.Get();
+    const PlayerState* state = state_.Get();
+    if (!player || player->Enabled() || !state) return "on foot";
+    if (state->transform.Parent()) return "humvee gun";
+    for (const auto& rig : state->HeliGunParent)
+        if (rig && rig->gameObject.ActiveInHierarchy()) return "heli door gun";
+    return "riding";
+}
+
+void Timeline::WatchObjectives(MissionRecord& mission) {
+    if (const MapManager* map = map_.Get()) {
+        // One line per checkpoint passed (a map collider may pass one while the next is measured).
+        for (; mapPath_ < map->CurrentPath && mapPath_ < map->CheckPoints.Length(); ++mapPath_) {
+            ++mission.checkpoints;
+            Say(fmt::format("checkpoint {}/{} reached: {}", mapPath_ + 1, map->TotalPaths,
+                            map->CheckPoints.Items()[mapPath_].ObjectiveText));
+        }
+        if (map->Done && !mapDone_ && map->CurrentPath < map->CheckPoints.Length()) {
+            ++mission.checkpoints;
+            Say(fmt::format("checkpoint {}/{} reached: {}; objectives complete", map->CurrentPath + 1,
+                            map->TotalPaths, map->CheckPoints.Items()[map->CurrentPath].ObjectiveText));
+        }
+        mapDone_ = map->Done;
+    }
+    std::string mode = Mode();
+    if (mode != mode_) {
+        mission.modes.push_back(mode);
+        Say("mode: " + mode);
+        mode_ = std::move(mode);
+    }
 }
 
 void Timeline::Finish(Outcome outcome) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "app/runner/script.h"
@@ -122,6 +123,47 @@ TEST(Script, NamesMustBeTouchControls) {
     EXPECT_LT(runner::CheckScriptNames(*steps, controls).size(), 200u);
 }
 
+// An object no scene holds would be waited for until its timeout: the step fails before the first frame.
+TEST(Script, ObjectsMustBeInAScene) {
+    const std::set<std::string> scene{"Canvas", "Canvas/MainPanel", "Canvas/MainPanel/Play", "Canvas/Pool"};
+    const std::set<std::string> templates{"Bullet", "Bullet/Trail"};
+    struct Case {
+        const char* steps;
+        const char* error; // empty: every object is found
+    } cases[] = {
+        {R"({"click": "Canvas/MainPanel/Play"}, {"until": "Canvas"})", ""},
+        {R"({"until": "Canvas/Pool/Bullet/Trail"}, {"until": "Bullet"})", ""}, // a template made while playing
+        {R"({"wait": 1}, {"click": "Canvas/MainPanel/Ply"})",
+         R"(script step 1: no object Canvas/MainPanel/Ply in any scene (did you mean "Canvas/MainPanel/Play"?))"},
+        {R"({"click": "Canvas/MainPane/Play"})", "script step 0: no object Canvas/MainPane/Play in any scene"},
+        {R"({"until": "Canvas/Nowhere/Bullet"})", "script step 0: no object Canvas/Nowhere/Bullet"},
+        {R"({"press": "Canvas/Nope"})", ""}, // buttons are the touch controls' business
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto steps = runner::ParseScript(std::string(R"({"steps": [)") + c.steps + "]}", "s.json", &error);
+        ASSERT_TRUE(steps) << error;
+        const std::string unknown = runner::CheckScriptObjects(*steps, scene, templates);
+        if (*c.error == '\0')
+            EXPECT_EQ(unknown, "") << c.steps;
+        else
+            EXPECT_EQ(unknown.rfind(c.error, 0), 0u) << c.steps << " gave: " << unknown;
+    }
+}
+
+TEST(Script, AnUnknownObjectStopsTheStartWithStatusTwo) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.File("script.json")) << R"({"steps": [{"click": "Canvas/MainPanel/Play"},
+        {"click": "Canvas/ModePanel/33"}]})";
+    engine::LogCapture capture;
+    runner::PlayRun run(Options({}, 30, dir.File("script.json")), {});
+    EXPECT_EQ(run.Start(), 2);
+    EXPECT_TRUE(capture.Contains("script step 1: no object Canvas/ModePanel/33 in any scene"))
+        << (capture.Records().empty() ? "" : capture.Records().back().message);
+    EXPECT_FALSE(run.Frame()) << "nothing plays";
+    EXPECT_EQ(run.Result().status, 2);
+}
+
 /// A run of a script file written for the case.
 class ScriptWorld {
 public:
@@ -177,7 +219,7 @@ TEST(Script, AClickThatCannotHappenEndsTheRunWithStatusTwo) {
         const char* error;
     } cases[] = {
         {"Canvas/ModePanel/3", "script step 1: no clickable button Canvas/ModePanel/3 within 1 s"}, // locked
-        {"Canvas/ModePanel/33", "script step 1: no object Canvas/ModePanel/33 within 1 s"},
+        {"Canvas/HUD/Pause", "script step 1: no object Canvas/HUD/Pause within 1 s"}, // the gameplay scene's
     };
     for (const Case& c : cases) {
         ScriptWorld s(std::string(R"({"steps": [{"click": "Canvas/MainPanel/Play"}, {"click": ")") + c.path +
