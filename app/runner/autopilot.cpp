@@ -10,8 +10,8 @@
 #include "app/runner/interface.h"
 #include "game/combat/building_destroy.h"
 #include "game/flow/game_play_manager.h"
-#include "game/game_content.h"
 #include "game/flow/keys.h"
+#include "game/game_content.h"
 #include "game/menu/menu_manager.h"
 #include "game/mission/map_manager.h"
 #include "game/player/mounted_gun_aim.h"
@@ -35,6 +35,7 @@ constexpr int kThinkFrames = 15;
 constexpr const char* kMenuPlay = "Canvas/MainPanel/Play";
 constexpr const char* kFirstChapter = "Canvas/ModePanel/1";
 constexpr const char* kSurvival = "Canvas/ModePanel/Survival";
+constexpr const char* kModeBack = "Canvas/ModePanel/Back";
 constexpr const char* kLevelPlay = "Canvas/LevelPanel/InfoPanel/Play";
 constexpr const char* kArmoryBack = "Canvas/GunPanel/Back";
 constexpr const char* kMenuShop = "Canvas/MainPanel/Shop";
@@ -157,7 +158,14 @@ void Autopilot::InMenu() {
         Click(plan_ ? kMenuShop : kMenuPlay);
         break;
     case 1:
-        if (level == kSurvivalLevel) {
+        // Back from a mission the menu opens on the chapters: a person with coins to spend goes to the shop.
+        if (!shopLooked_) {
+            shopLooked_ = true;
+            plan_ = PlanPurchase();
+        }
+        if (plan_) {
+            Click(kModeBack);
+        } else if (level == kSurvivalLevel) {
             if (!CanClick(FindButton(kSurvival)))
                 Fail("level 11 (the survival mode) is locked");
             else
@@ -265,7 +273,8 @@ void Autopilot::InMission() {
     }
     if (shown(2)) {
         ReleaseControls();
-        if (Click(kFailedMenu)) ++played_;
+        // The campaign is every level won, so a lost mission is played again rather than counted.
+        if (Click(kFailedMenu) && !options_.campaign) ++played_;
         return;
     }
     if (shown(3)) Click(kNoticeClose);

@@ -13,13 +13,14 @@ namespace runner {
 using engine::Log;
 
 PlayRun::PlayRun(PlayOptions options, Timeline::Sink sink)
-    : options_(std::move(options)), timeline_(session_, std::move(sink)) {}
+    : options_(std::move(options)), timeline_(std::move(sink)) {}
 
 std::optional<int> PlayRun::Start() {
     if (std::optional<StartError> error = session_.Open(options_.session)) {
         Log::Error(error->message);
         return 2;
     }
+    timeline_.Attach(session_.Host());
     if (!options_.scriptFile.empty()) {
         std::string error;
         auto steps = LoadScript(options_.scriptFile, &error);

@@ -62,7 +62,10 @@ public:
     using Sink = std::function<void(const std::string& line)>;
 
     /// sink may be empty (quiet runs keep the records only).
-    Timeline(GameSession& session, Sink sink);
+    explicit Timeline(Sink sink) : sink_(std::move(sink)) {}
+    /// The game it watches from now on, once its host is open: any front end's (the runner's session and
+    /// the browser's page tell the same story).
+    void Attach(host::GameHost& host) { host_ = &host; }
 
     /// Looks at the game after a frame.
     void Poll();
@@ -96,7 +99,7 @@ private:
     /// In the menu: what the coins bought (the stored keys that came with a debit) and the gun equipped.
     void WatchShop();
 
-    GameSession& session_;
+    host::GameHost* host_ = nullptr;
     Sink sink_;
     std::vector<MissionRecord> missions_;
     std::vector<std::string> lines_;
@@ -109,7 +112,6 @@ private:
     // The shop's watch state: the balance and the keys at the last look, the gun selected.
     int coins_ = 0;
     int selectedGun_ = -1;
-    int shopFrames_ = 0;
     std::vector<engine::SettingsEntry> keys_;
     // The gameplay scene's managers and the mission's watch state.
     engine::Ref<GamePlayManager> flow_;
