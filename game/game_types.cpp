@@ -4,14 +4,20 @@
 #include "game/flow/flow_types.h"
 #include "game/framework/framework_types.h"
 #include "game/menu/menu_types.h"
+#include "game/mission/mission_types.h"
 #include "game/player/player_types.h"
 #include "game/services/services_types.h"
 #include "game/shop/shop_types.h"
 #include "platform/engine/engine_types.h"
 #include "platform/kits/fps/fps_kit_types.h"
 #include "platform/kits/fps/input_record.h"
+#include "platform/kits/lines/ui_line_connector.h"
+#include "platform/kits/minimap/minimap.h"
+#include "platform/kits/save/player_save_record.h"
+#include "platform/kits/timeline/timeline_tracks.h"
 #include "platform/kits/tween/tween_types.h"
 #include "platform/kits/typewriter/typewriter_types.h"
+#include "platform/kits/weapons/weapons_kit_types.h"
 
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
@@ -19,6 +25,11 @@ void RegisterGameTypes() {
     engine::RegisterTypewriterTypes();
     kits::fps::RegisterInputRecordTypes();
     kits::fps::RegisterFpsKitTypes();
+    kits::weapons::RegisterWeaponsKitTypes();
+    kits::minimap::RegisterMinimapTypes();
+    kits::lines::RegisterLineTypes();
+    kits::save::RegisterSaveTypes();
+    kits::timeline::RegisterTimelineTypes();
     // Lower subsystems first: a type's fields may name the types below it.
     Kv::RegisterFrameworkTypes();
     RegisterGameServicesTypes();
@@ -26,5 +37,6 @@ void RegisterGameTypes() {
     RegisterCombatTypes();
     RegisterFlowTypes();
     RegisterMenuTypes();
+    RegisterMissionTypes();
     RegisterShopTypes();
 }

@@ -1,4 +1,6 @@
 #include "app/runner/autopilot.h"
+// Sections: finding the menu's marks and buttons; acting (clicks, the menu, the shop, the mission); the
+// fight (looking, seeing, walking and aiming); the runner's content rules.
 
 #include <cmath>
 #include <cstdlib>
@@ -6,10 +8,13 @@
 
 #include "app/runner/game_session.h"
 #include "app/runner/interface.h"
+#include "game/combat/building_destroy.h"
 #include "game/flow/game_play_manager.h"
-#include "game/game_content.h"
 #include "game/flow/keys.h"
+#include "game/game_content.h"
 #include "game/menu/menu_manager.h"
+#include "game/mission/map_manager.h"
+#include "game/player/mounted_gun_aim.h"
 #include "game/services/play_services_manager.h"
 #include "game/shop/store_manager.h"
 #include "platform/engine/core/engine.h"
@@ -22,6 +27,7 @@ namespace {
 constexpr int kMenuScene = 0;
 constexpr int kGameplayScene = 1;
 constexpr int kSurvivalLevel = 11;
+constexpr int kLastStoryLevel = 10;
 /// A person's pause before each click, in frames.
 constexpr int kThinkFrames = 15;
 
@@ -29,6 +35,7 @@ constexpr int kThinkFrames = 15;
 constexpr const char* kMenuPlay = "Canvas/MainPanel/Play";
 constexpr const char* kFirstChapter = "Canvas/ModePanel/1";
 constexpr const char* kSurvival = "Canvas/ModePanel/Survival";
+constexpr const char* kModeBack = "Canvas/ModePanel/Back";
 constexpr const char* kLevelPlay = "Canvas/LevelPanel/InfoPanel/Play";
 constexpr const char* kArmoryBack = "Canvas/GunPanel/Back";
 constexpr const char* kMenuShop = "Canvas/MainPanel/Shop";
@@ -123,8 +130,17 @@ void Autopilot::InMenu() {
         done_ = true;
         return;
     }
-    // The level it was told plays first; after that, the one the menu marks (next leads there).
+    // The level it was told plays first; after that, the one the menu marks (next leads there). The menu
+    // keeps marking the last story level once it is won: that is the end of the campaign.
     int level = played_ == 0 && options_.level > 0 ? options_.level : 0;
+    if (played_ > 0 && lastWon_ == kLastStoryLevel) {
+        if (!options_.campaign) {
+            campaignComplete_ = true;
+            done_ = true;
+            return;
+        }
+        level = kSurvivalLevel;
+    }
     // Signed out (a later start on this device, or a refused first sign-in): try the button once a visit.
     if (!signInTried_ && !PlayServicesManager::Authenticated()) {
         if (engine::Button* signIn = FindButton(kSignIn); signIn && CanClick(signIn)) {
@@ -142,7 +158,14 @@ void Autopilot::InMenu() {
         Click(plan_ ? kMenuShop : kMenuPlay);
         break;
     case 1:
-        if (level == kSurvivalLevel) {
+        // Back from a mission the menu opens on the chapters: a person with coins to spend goes to the shop.
+        if (!shopLooked_) {
+            shopLooked_ = true;
+            plan_ = PlanPurchase();
+        }
+        if (plan_) {
+            Click(kModeBack);
+        } else if (level == kSurvivalLevel) {
             if (!CanClick(FindButton(kSurvival)))
                 Fail("level 11 (the survival mode) is locked");
             else
@@ -240,12 +263,18 @@ void Autopilot::InMission() {
     };
     if (shown(1)) {
         ReleaseControls();
-        if (Click(kNext)) ++played_;
+        // Read first: next moves the selection on.
+        const int won = engine::Settings::GetInt(keys::LevelSelected, 0) + 1;
+        if (Click(kNext)) {
+            ++played_;
+            lastWon_ = won;
+        }
         return;
     }
     if (shown(2)) {
         ReleaseControls();
-        if (Click(kFailedMenu)) ++played_;
+        // The campaign is every level won, so a lost mission is played again rather than counted.
+        if (Click(kFailedMenu) && !options_.campaign) ++played_;
         return;
     }
     if (shown(3)) Click(kNoticeClose);
@@ -256,15 +285,21 @@ void Autopilot::InMission() {
 //
 // As a person plays on a touch screen: turn towards the nearest enemy in sight (or the nearest at all),
 // walk up to fighting distance, step sideways around cover that blocks the view, keep the crosshair on
-// the enemy's chest and fire only while the crosshair is on an enemy, reload when the magazine is empty
-// (crouched while an enemy has it in sight).
+// the enemy's chest (its head when near) and fire only while the crosshair is on an enemy, reload when
+// the magazine is empty (crouched while an enemy has it in sight). With the enemies down, shoot at any
+// destructible building still standing. While no enemy is in sight it walks to the objective map's
+// current checkpoint. On a mounted gun (the heli's door gun, the humvee's gun) it turns the gun with the
+// same look axes onto the nearest enemy the gun can see and holds the gun's trigger while one is in its line.
 
 namespace {
 
 constexpr float kTurnPerFrame = 4;   ///< degrees of look per frame at most (240 per second)
-constexpr float kFightDistance = 16; ///< metres: closer than this it stands and shoots
+constexpr float kFightDistance = 13; ///< metres: closer than this it stands and shoots
 constexpr float kChest = 0.3f;       ///< aim point above an NPC's origin
+constexpr float kHead = 0.72f;       ///< near enough for a head shot, it aims here
+constexpr float kHeadShotDistance = 14;
 constexpr float kSight = 60;         ///< metres it looks for enemies
+constexpr float kFar = 1e6f;         ///< beyond any level: an enemy out of sight is still walked to
 constexpr int kStrafeFrames = 45;    ///< how long one step around cover lasts
 
 // Touch-control names (as the on-screen controls write them).
@@ -273,6 +308,8 @@ constexpr const char* kLookY = "Mouse Y";
 constexpr const char* kMoveX = "Joystick Move X";
 constexpr const char* kMoveY = "Joystick Move Y";
 constexpr const char* kFire = "Fire";
+constexpr const char* kGunFire = "Fire1";
+constexpr float kGunSight = 120; ///< metres it looks for enemies from a mounted gun
 constexpr const char* kReload = "Reload";
 constexpr const char* kCrouch = "Crouch";
 
@@ -306,9 +343,63 @@ void Autopilot::ReleaseControls() {
     kits::touch::TouchControls& touch = session_.Touch();
     for (const char* axis : {kLookX, kLookY, kMoveX, kMoveY})
         touch.WriteAxis(axis, 0);
-    for (const char* button : {kFire, kReload, kCrouch})
+    for (const char* button : {kFire, kGunFire, kReload, kCrouch})
         touch.WriteButton(button, false);
     reloadDown_ = triggerDown_ = false;
+}
+
+void Autopilot::FightFromGun(const MountedGunAim& gun) {
+    kits::touch::TouchControls& touch = session_.Touch();
+    for (const char* axis : {kMoveX, kMoveY})
+        touch.WriteAxis(axis, 0);
+    for (const char* button : {kFire, kReload, kCrouch})
+        touch.WriteButton(button, false);
+    const engine::Vector3 muzzle = gun.transform.Position();
+    const kits::fps::AI* target = nullptr;
+    float best = kGunSight;
+    for (const kits::fps::AI* npc : kits::fps::AI::Active()) {
+        if (!npc->Alive() || !npc->IsEnemyOf(1)) continue;
+        float distance = engine::Length(npc->transform.Position() - muzzle);
+        if (distance < best && Sees(muzzle, *npc)) {
+            target = npc;
+            best = distance;
+        }
+    }
+    if (!target) {
+        touch.WriteAxis(kLookX, 0);
+        touch.WriteAxis(kLookY, 0);
+        touch.WriteButton(kGunFire, false);
+        return;
+    }
+    // Where the gun must point, in its mount's frame, as MountedGunAim keeps its yaw and pitch.
+    engine::Vector3 to = target->transform.Position() + engine::Vector3{0, kChest, 0} - muzzle;
+    if (const engine::Transform* mount = gun.transform.Parent()) to = engine::Inverse(mount->Rotation()) * to;
+    const float sensitivity = gun.sensitivity > 0 ? gun.sensitivity : 1;
+    const float turn = kTurnPerFrame / sensitivity;
+    touch.WriteAxis(kLookX, engine::Clamp(engine::DeltaAngle(gun.yaw, Yaw(to)) / sensitivity, -turn, turn));
+    touch.WriteAxis(kLookY, engine::Clamp((Pitch(to) - gun.pitch) / sensitivity, -turn, turn));
+    const engine::RaycastHit* onLine = Look(muzzle, gun.transform.Forward(), kGunSight);
+    bool enemyUnder = false;
+    if (onLine) {
+        auto npc = onLine->collider->gameObject.GetComponentInParent<kits::fps::AI>();
+        enemyUnder = npc && npc->Alive() && npc->IsEnemyOf(1);
+    }
+    touch.WriteButton(kGunFire, enemyUnder);
+}
+
+bool Autopilot::WalkToObjective(const engine::Vector3& eye) {
+    MapManager* map = MapManager::Instance().Get();
+    if (!map || map->Done || map->CurrentPath >= map->WayPoints.Length() || !map->WayPoints[map->CurrentPath])
+        return false;
+    kits::touch::TouchControls& touch = session_.Touch();
+    engine::Vector3 to = map->WayPoints[map->CurrentPath]->Position() - eye;
+    to.y = 0;
+    const float yawError = engine::DeltaAngle(look_->rotationX, Yaw(to));
+    touch.WriteAxis(kLookX, engine::Clamp(yawError, -kTurnPerFrame, kTurnPerFrame));
+    touch.WriteAxis(kLookY, engine::Clamp(-look_->rotationY, -kTurnPerFrame, kTurnPerFrame));
+    touch.WriteAxis(kMoveX, 0);
+    touch.WriteAxis(kMoveY, std::fabs(yawError) < 30 ? 1.0f : 0.0f);
+    return true;
 }
 
 void Autopilot::Fight() {
@@ -316,6 +407,9 @@ void Autopilot::Fight() {
         player_ = session_.GetEngine().FindObjectOfType<kits::fps::FPSPlayer>();
         if (player_) look_ = player_->gameObject.GetComponentInChildren<kits::fps::SmoothMouseLook>();
         if (!player_ || !look_) return;
+        buildings_.clear();
+        for (BuildingDestroy* b : session_.GetEngine().FindObjectsOfType<BuildingDestroy>())
+            buildings_.emplace_back(b);
     }
     kits::touch::TouchControls& touch = session_.Touch();
     kits::fps::FPSPlayer& player = *player_;
@@ -323,23 +417,48 @@ void Autopilot::Fight() {
         ReleaseControls();
         return;
     }
+    if (!player.Enabled()) {
+        // Riding along: on a mounted gun it fights from there; between modes it waits.
+        if (const MountedGunAim* gun = session_.GetEngine().FindObjectOfType<MountedGunAim>())
+            FightFromGun(*gun);
+        else
+            ReleaseControls();
+        return;
+    }
+    touch.WriteButton(kGunFire, false);
     const engine::Transform& view = look_->transform;
     const engine::Vector3 eye = view.Position();
 
-    // The target: the nearest enemy in sight, else the nearest one.
+    // The target: the nearest enemy in sight, else the nearest one; with every enemy down, a building
+    // still standing (some levels need one brought down).
     const kits::fps::AI* target = nullptr;
     bool inSight = false;
-    float best = kSight;
+    float best = kFar;
     for (const kits::fps::AI* npc : kits::fps::AI::Active()) {
         if (!npc->Alive() || !npc->IsEnemyOf(1)) continue;
         float distance = engine::Length(npc->transform.Position() - eye);
-        if (distance > kSight) continue;
-        bool sees = Sees(eye, *npc);
+        bool sees = distance <= kSight && Sees(eye, *npc);
         if ((sees && !inSight) || (sees == inSight && distance < best)) {
             target = npc;
             inSight = sees;
             best = distance;
         }
+    }
+    const BuildingDestroy* building = nullptr;
+    if (!target)
+        for (const auto& standing : buildings_) {
+            const BuildingDestroy* b = standing.Get();
+            if (!b || b->Executed || !b->gameObject.ActiveInHierarchy()) continue;
+            float distance = engine::Length(b->transform.Position() - eye);
+            if (distance < best) {
+                building = b;
+                best = distance;
+            }
+        }
+    const engine::Transform* mark = target ? &target->transform : building ? &building->transform : nullptr;
+    if (building) {
+        const engine::RaycastHit* first = Look(eye, building->transform.Position() - eye, best + 1);
+        inSight = first && first->collider->transform.IsChildOf(building->transform);
     }
 
     // A press lasts one frame: the weapon reads the button going down.
@@ -354,8 +473,14 @@ void Autopilot::Fight() {
     }
 
     // Down behind the cover while the magazine fills, if an enemy can see it.
-    touch.WriteButton(kCrouch, weapon && weapon->reloading && inSight);
-    if (!target) {
+    touch.WriteButton(kCrouch, weapon && weapon->reloading && inSight && target);
+    // The objective first while no enemy is in sight; then the enemies it knows of.
+    if (!inSight && WalkToObjective(eye)) {
+        touch.WriteButton(kFire, false);
+        triggerDown_ = false;
+        return;
+    }
+    if (!mark) {
         for (const char* axis : {kLookX, kLookY, kMoveX, kMoveY})
             touch.WriteAxis(axis, 0);
         touch.WriteButton(kFire, false);
@@ -364,16 +489,20 @@ void Autopilot::Fight() {
     }
 
     // Aim: turn the view towards the target's chest by the look axes, a few degrees a frame.
-    engine::Vector3 to = target->transform.Position() + engine::Vector3{0, kChest, 0} - eye;
+    // Far off, the chest is the surer mark; near, the head ends a fight sooner. A building: its middle.
+    const float aimHeight = building ? 0 : inSight && best < kHeadShotDistance ? kHead : kChest;
+    engine::Vector3 to = mark->Position() + engine::Vector3{0, aimHeight, 0} - eye;
     float yawError = engine::DeltaAngle(look_->rotationX, Yaw(to));
     float pitchError = Pitch(to) - look_->rotationY;
     touch.WriteAxis(kLookX, engine::Clamp(yawError, -kTurnPerFrame, kTurnPerFrame));
     touch.WriteAxis(kLookY, engine::Clamp(pitchError, -kTurnPerFrame, kTurnPerFrame));
 
-    // Fire only while the crosshair is on a living enemy.
+    // Fire only while the crosshair is on a living enemy (or on the building it is bringing down).
     const engine::RaycastHit* onCrosshair = Look(eye, view.Forward(), weapon ? weapon->range : 200);
     bool enemyUnder = false;
-    if (onCrosshair) {
+    if (onCrosshair && building) {
+        enemyUnder = onCrosshair->collider->transform.IsChildOf(building->transform);
+    } else if (onCrosshair) {
         auto npc = onCrosshair->collider->gameObject.GetComponentInParent<kits::fps::AI>();
         enemyUnder = npc && npc->Alive() && npc->IsEnemyOf(1);
     }

@@ -7,7 +7,9 @@
 
 #include "app/runner/game_session.h"
 #include "app/runner/interface.h"
+#include "platform/engine/scene/content_check.h"
 #include "platform/engine/scene/data_file.h"
+#include "platform/engine/scene/json_text.h"
 
 namespace runner {
 
@@ -17,6 +19,8 @@ constexpr float kDefaultTimeout = 10;
 /// The longest wait or timeout a step may ask for: a day of game time.
 constexpr float kMaxSeconds = 86'400;
 constexpr int kMaxFrames = 100'000'000;
+/// An axis's raw value: a stick's is -1 to 1, a mouse's a movement, never this large.
+constexpr float kMaxAxis = 10'000;
 constexpr std::size_t kMaxSteps = 100'000;
 
 // One record per kind of step, as the file writes it; its action key names the kind.
@@ -40,7 +44,9 @@ struct WaitStep {
 };
 struct FramesStep {
     int frames = 0;
-    static void Reflect(engine::TypeBuilder<FramesStep>& t) { t.Field("frames", &FramesStep::frames); }
+    static void Reflect(engine::TypeBuilder<FramesStep>& t) {
+        t.Field("frames", &FramesStep::frames).Range(0, kMaxFrames);
+    }
 };
 struct PressStep {
     std::string press;
@@ -117,19 +123,14 @@ public:
         if (action == "frames") {
             FramesStep f;
             if (!file_.Read(where, f)) return false;
-            if (f.frames < 0 || f.frames > kMaxFrames) {
-                file_.Error(where + "/frames",
-                            fmt::format("\"frames\" takes a whole number from 0 to {}, found {}", kMaxFrames,
-                                        f.frames));
-                return false;
-            }
             step.kind = ScriptStep::Kind::Frames;
             step.frames = f.frames;
             return true;
         }
         if (action == "axis") {
             AxisStep a;
-            if (!file_.Read(where, a) || !NameGiven("axis", a.axis) || !ValueGiven("axis", "a number"))
+            if (!file_.Read(where, a) || !NameGiven("axis", a.axis) || !ValueGiven("axis", "a number") ||
+                !Within("value", a.value, kMaxAxis))
                 return false;
             step.kind = ScriptStep::Kind::Axis;
             step.name = a.axis;
@@ -137,7 +138,8 @@ public:
             return true;
         }
         StickStep st;
-        if (!file_.Read(where, st) || !NameGiven("stick", st.stick) || !ValueGiven("stick", "[x, y]"))
+        if (!file_.Read(where, st) || !NameGiven("stick", st.stick) || !ValueGiven("stick", "[x, y]") ||
+            !Within("value/0", st.value.x, 1) || !Within("value/1", st.value.y, 1))
             return false;
         step.kind = ScriptStep::Kind::Stick;
         step.name = st.stick;
@@ -168,6 +170,12 @@ private:
     bool ValueGiven(const char* key, const char* what) {
         if (file_.Has(where_ + "/value")) return true;
         file_.Error(where_, fmt::format("\"{}\" needs a \"value\" of {}", key, what));
+        return false;
+    }
+    bool Within(const char* key, float value, float limit) {
+        if (value >= -limit && value <= limit) return true;
+        file_.Error(where_ + "/" + key,
+                    fmt::format("\"value\" takes numbers from {} to {}, found {}", -limit, limit, value));
         return false;
     }
     bool Seconds(const char* key, float seconds) {
@@ -273,6 +281,43 @@ std::string CheckScriptNames(const std::vector<ScriptStep>& steps, const kits::t
     return out;
 }
 
+std::string CheckScriptObjects(const std::vector<ScriptStep>& steps, const std::set<std::string>& scenePaths,
+                               const std::set<std::string>& templatePaths) {
+    auto known = [&](const std::string& path) {
+        if (scenePaths.count(path) || templatePaths.count(path)) return true;
+        for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+            if (scenePaths.count(path.substr(0, slash)) && templatePaths.count(path.substr(slash + 1))) return true;
+        return false;
+    };
+    std::vector<std::string_view> candidates(scenePaths.begin(), scenePaths.end());
+    std::string out;
+    for (const ScriptStep& step : steps) {
+        if (step.kind != ScriptStep::Kind::Click && step.kind != ScriptStep::Kind::Until) continue;
+        if (known(step.name)) continue;
+        out += fmt::format("{}script step {}: no object {} in any scene{}", out.empty() ? "" : "\n", step.index,
+                           engine::EchoName(step.name), engine::scene_detail::Suggestion(step.name, candidates));
+    }
+    return out;
+}
+
+std::string CheckScriptAgainstContent(const std::vector<ScriptStep>& steps, const std::filesystem::path& contentDir) {
+    // Names the touch controls do not have would be written and never read; an object no scene has would
+    // be waited for until its timeout. Say so before the first frame.
+    kits::touch::TouchConfig controls;
+    engine::Diagnostics diag;
+    if (!kits::touch::ReadTouchConfigFile(contentDir / kits::touch::kTouchControlsInContent, controls, diag)) {
+        std::string text = diag.ToString();
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+    std::string out = CheckScriptNames(steps, controls);
+    const engine::ContentCheck content = engine::CheckContent(contentDir);
+    if (std::string objects = CheckScriptObjects(steps, content.objectPaths, content.templatePaths);
+        !objects.empty())
+        out += (out.empty() ? "" : "\n") + objects;
+    return out;
+}
+
 ScriptPlayer::ScriptPlayer(GameSession& session, std::vector<ScriptStep> steps)
     : session_(session), steps_(std::move(steps)) {}
 
@@ -295,10 +340,10 @@ void ScriptPlayer::Act() {
             }
             if (timedOut()) {
                 error_ = FindPath(step.name)
-                             ? fmt::format("script step {}: no clickable button {} within {} s", step.index,
-                                           engine::EchoName(step.name), step.seconds)
-                             : fmt::format("script step {}: no object {} within {} s", step.index,
-                                           engine::EchoName(step.name), step.seconds);
+                             ? fmt::format("script step {}: no clickable button {} within {:g} s", step.index,
+                                           engine::EchoName(step.name), static_cast<float>(step.seconds))
+                             : fmt::format("script step {}: no object {} within {:g} s", step.index,
+                                           engine::EchoName(step.name), static_cast<float>(step.seconds));
                 return;
             }
             ++stepFrames_;
@@ -311,9 +356,9 @@ void ScriptPlayer::Act() {
                 continue;
             }
             if (timedOut()) {
-                error_ = fmt::format("script step {}: {} {} within {} s", step.index,
+                error_ = fmt::format("script step {}: {} {} within {:g} s", step.index,
                                      engine::EchoName(step.name), object ? "not active" : "no such object",
-                                     step.seconds);
+                                     static_cast<float>(step.seconds));
                 return;
             }
             ++stepFrames_;

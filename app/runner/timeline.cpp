@@ -3,8 +3,12 @@
 #include <fmt/format.h>
 
 #include "app/runner/game_session.h"
+#include "game/combat/building_destroy.h"
+#include "game/combat/location_damage.h"
+#include "game/combat/motion.h"
 #include "game/flow/keys.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/settings/settings.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/weapons.h"
@@ -26,6 +30,19 @@ std::string TextOf(const engine::Ref<engine::Text>& text) {
     return text ? text->text : std::string();
 }
 
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+
+void Fold(std::uint64_t& hash, const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ p[i]) * 0x100000001b3ull;
+}
+
+void Fold(std::uint64_t& hash, engine::Vector3 v) {
+    const float xyz[3] = {v.x, v.y, v.z};
+    Fold(hash, xyz, sizeof xyz);
+}
+
 } // namespace
 
 const char* OutcomeName(Outcome outcome) {
@@ -42,21 +59,37 @@ const char* OutcomeName(Outcome outcome) {
     return "playing";
 }
 
-Timeline::Timeline(GameSession& session, Sink sink) : session_(session), sink_(std::move(sink)) {}
 
 void Timeline::Say(const std::string& text) {
-    lines_.push_back(fmt::format("{:8.2f}s  {}", session_.GetEngine().GetClock().time, text));
+    lines_.push_back(fmt::format("{:8.2f}s  {}", host_->GetEngine().GetClock().time, text));
     if (sink_) sink_(lines_.back());
 }
 
 void Timeline::Poll() {
-    if (scene_.Changed(session_)) SceneLoaded();
-    if (scene_.Index() == kGameplayScene) WatchMission();
+    if (!host_) return;
+    if (scene_.Changed(*host_)) SceneLoaded();
+    if (scene_.Index() == kGameplayScene) {
+        CheckHeadShots();
+        WatchMission();
+        if (!missions_.empty() && missions_.back().outcome == Outcome::Playing) FoldSecond();
+    }
     if (scene_.Index() == kMenuScene) WatchShop();
+    WatchSaving();
+}
+
+void Timeline::WatchSaving() {
+    const engine::SettingsStore& store = engine::Settings::Current();
+    const std::size_t unsaved = store.UnsavedChanges();
+    if (unsaved > unsaved_)
+        Say(fmt::format("settings not saved: {} change(s) wait for the disk, coins stored {}", unsaved,
+                        store.StoredInt(keys::Coins, 0)));
+    else if (unsaved == 0 && unsaved_ > 0)
+        Say(fmt::format("settings saved again, coins stored {}", store.StoredInt(keys::Coins, 0)));
+    unsaved_ = unsaved;
 }
 
 void Timeline::WatchShop() {
-    // A purchase always debits the balance: only then are the keys compared, so a frame costs two reads.
+    // A purchase always debits the balance: that is when the keys are compared with the frame before.
     const int coins = engine::Settings::GetInt(keys::Coins, 0);
     const int gun = engine::Settings::GetInt(keys::CurrentSelectedGun, -1);
     if (coins < coins_) {
@@ -72,21 +105,21 @@ void Timeline::WatchShop() {
         Say(fmt::format("bought {} for {} coins, {} left", bought.empty() ? "?" : bought, coins_ - coins, coins));
     }
     // Keys written without a debit (the store marking its free guns as it opens) are not purchases: the
-    // snapshot follows them every few frames, faster than a person gets from opening a screen to buying.
-    if (coins != coins_ || ++shopFrames_ % 8 == 0) keys_ = engine::Settings::Current().Entries();
+    // snapshot follows them every frame, since a script clicks on consecutive frames.
+    keys_ = engine::Settings::Current().Entries();
     if (gun != selectedGun_ && gun >= 0) Say(fmt::format("gun {} equipped", gun));
     coins_ = coins;
     selectedGun_ = gun;
 }
 
 void Timeline::SceneLoaded() {
-    engine::Engine& engine = session_.GetEngine();
+    engine::Engine& engine = host_->GetEngine();
     const engine::Scene* scene = engine.ActiveScene();
     if (!missions_.empty() && missions_.back().outcome == Outcome::Playing) {
         MissionRecord& left = missions_.back();
         left.outcome = Outcome::Left;
         left.endTime = engine.GetClock().time;
-        left.coinsAfter = engine::Settings::GetInt(keys::Coins, 0);
+        left.coinsAfter = engine::Settings::Current().StoredInt(keys::Coins, 0);
         Say(fmt::format("mission left (level {})", left.level));
     }
     Say(fmt::format("scene {} loaded", scene ? scene->Name() : "?"));
@@ -97,19 +130,27 @@ void Timeline::SceneLoaded() {
     stats_ = {};
     tally_ = {};
     player_ = {};
+    justDied_.clear();
     if (scene_.Index() != kGameplayScene) return;
 
     MissionRecord mission;
     mission.level = engine::Settings::GetInt(keys::LevelSelected, 0) + 1;
     mission.coinsBefore = engine::Settings::GetInt(keys::Coins, 0);
     mission.startTime = engine.GetClock().time;
+    mission.hash = kFnvOffset;
     missions_.push_back(mission);
+    hashedSecond_ = static_cast<long>(engine.GetClock().time);
     flow_ = engine.FindObjectOfType<GamePlayManager>();
     stats_ = engine.FindObjectOfType<StatsManager>();
     // The active level's tally: the other levels' roots are inactive.
     tally_ = engine.FindObjectOfType<EnemyCountManager>();
     player_ = engine.FindObjectOfType<kits::fps::FPSPlayer>();
     hitPoints_ = player_ ? player_->hitPoints : 0;
+    map_ = engine.FindObjectOfType<MapManager>();
+    state_ = engine.FindObjectOfType<PlayerState>();
+    mapPath_ = 0;
+    mapDone_ = false;
+    mode_ = "on foot";
     playerDead_ = false;
     completeShown_ = failedShown_ = false;
     missions_.back().enemies = tally_ ? tally_->AllEnemy.Length() : 0;
@@ -119,9 +160,12 @@ void Timeline::SceneLoaded() {
     if (auto* weapons = engine.FindObjectOfType<kits::fps::PlayerWeapons>();
         weapons && gun >= 0 && gun < weapons->weaponOrder.Length() && weapons->weaponOrder.Items()[gun])
         gunName = weapons->weaponOrder.Items()[gun]->gameObject.Name();
-    Say(fmt::format("level {} started: {} enemies, coins {}, gun {} ({}){}", mission.level,
+    Say(fmt::format("level {} started: {} enemies, coins {}, gun {} ({}){}{}", mission.level,
                     missions_.back().enemies, mission.coinsBefore, gun, gunName,
-                    engine::Settings::HasKey(keys::HasSilencer(gun)) ? " silenced" : ""));
+                    engine::Settings::HasKey(keys::HasSilencer(gun)) ? " silenced" : "",
+                    engine::Settings::HasKey(keys::CurrentTexture(gun))
+                        ? fmt::format(" skin {}", engine::Settings::GetInt(keys::CurrentTexture(gun), 0))
+                        : ""));
     WatchEnemies();
 }
 
@@ -132,13 +176,59 @@ void Timeline::WatchEnemies() {
         auto* damage = enemy ? enemy->TryGetComponent<kits::fps::CharacterDamage>() : nullptr;
         if (!damage) continue;
         engine::Ref<engine::GameObject> who(enemy.Get());
+        const bool turret = static_cast<bool>(enemy->GetComponentInChildren<LookAtWithConstraints>(true));
         // The listener goes with the enemy when the scene unloads; the timeline outlives every scene.
-        damage->onDie.AddListener([this, who] {
+        damage->onDie.AddListener([this, who, turret] {
             if (missions_.empty()) return;
             MissionRecord& mission = missions_.back();
             ++mission.kills;
-            Say(fmt::format("kill {}/{}: {}", mission.kills, mission.enemies, who ? who->Name() : "?"));
+            if (turret) ++mission.turretKills;
+            Say(fmt::format("{} {}/{}: {}", turret ? "turret kill" : "kill", mission.kills, mission.enemies,
+                            who ? who->Name() : "?"));
+            justDied_.push_back(who);
         });
+    }
+    for (BuildingDestroy* building : host_->GetEngine().FindObjectsOfType<BuildingDestroy>()) {
+        engine::Ref<engine::GameObject> what(&building->gameObject);
+        building->OnDestroy.AddListener([this, what] {
+            if (missions_.empty()) return;
+            ++missions_.back().buildingsDestroyed;
+            Say(fmt::format("building destroyed: {}", what ? what->Name() : "?"));
+        });
+    }
+}
+
+void Timeline::CheckHeadShots() {
+    // The head part marks its head shot right after the killing hit's on-die event: look a frame later.
+    for (const auto& who : justDied_) {
+        if (!who || missions_.empty()) continue;
+        for (const LocationDamage* part : who->GetComponentsInChildren<LocationDamage>(true))
+            if (part->headShotState) {
+                ++missions_.back().headShots;
+                Say(fmt::format("head shot: {} ({})", who->Name(), part->gameObject.Name()));
+                break;
+            }
+    }
+    justDied_.clear();
+}
+
+void Timeline::FoldSecond() {
+    engine::Engine& engine = host_->GetEngine();
+    const long second = static_cast<long>(engine.GetClock().time);
+    if (second == hashedSecond_) return;
+    hashedSecond_ = second;
+    std::uint64_t& hash = missions_.back().hash;
+    Fold(hash, &second, sizeof second);
+    engine.ForEachObject(
+        [&hash](engine::GameObject& object) {
+            if (object.TryGetComponent<engine::Rigidbody>() || object.TryGetComponent<kits::fps::AI>())
+                Fold(hash, object.transform.Position());
+        },
+        /*includeInactive=*/false);
+    for (const engine::SettingsEntry& entry : engine::Settings::Current().Entries()) {
+        Fold(hash, entry.key.data(), entry.key.size());
+        Fold(hash, &entry.value.intValue, sizeof entry.value.intValue);
+        Fold(hash, entry.value.stringValue.data(), entry.value.stringValue.size());
     }
 }
 
@@ -155,6 +245,7 @@ void Timeline::WatchMission() {
         if (player->dead && !playerDead_) Say("the player is down");
         playerDead_ = player->dead;
     }
+    WatchObjectives(mission);
     GamePlayManager* flow = flow_.Get();
     if (!flow) return;
     // Either panel may show more than once (a completion after a failure pays again): each showing counts.
@@ -166,12 +257,46 @@ void Timeline::WatchMission() {
     failedShown_ = failed;
 }
 
+std::string Timeline::Mode() const {
+    const kits::fps::FPSPlayer* player = player_.Get();
+    const PlayerState* state = state_.Get();
+    if (!player || player->Enabled() || !state) return "on foot";
+    if (state->transform.Parent()) return "humvee gun";
+    for (const auto& rig : state->HeliGunParent)
+        if (rig && rig->gameObject.ActiveInHierarchy()) return "heli door gun";
+    return "riding";
+}
+
+void Timeline::WatchObjectives(MissionRecord& mission) {
+    if (const MapManager* map = map_.Get()) {
+        // One line per checkpoint passed (a map collider may pass one while the next is measured).
+        for (; mapPath_ < map->CurrentPath && mapPath_ < map->CheckPoints.Length(); ++mapPath_) {
+            ++mission.checkpoints;
+            Say(fmt::format("checkpoint {}/{} reached: {}", mapPath_ + 1, map->TotalPaths,
+                            map->CheckPoints.Items()[mapPath_].ObjectiveText));
+        }
+        if (map->Done && !mapDone_ && map->CurrentPath < map->CheckPoints.Length()) {
+            ++mission.checkpoints;
+            Say(fmt::format("checkpoint {}/{} reached: {}; objectives complete", map->CurrentPath + 1,
+                            map->TotalPaths, map->CheckPoints.Items()[map->CurrentPath].ObjectiveText));
+        }
+        mapDone_ = map->Done;
+    }
+    std::string mode = Mode();
+    if (mode != mode_) {
+        mission.modes.push_back(mode);
+        Say("mode: " + mode);
+        mode_ = std::move(mode);
+    }
+}
+
 void Timeline::Finish(Outcome outcome) {
-    engine::Engine& engine = session_.GetEngine();
+    engine::Engine& engine = host_->GetEngine();
     MissionRecord& mission = missions_.back();
     mission.outcome = outcome;
     mission.endTime = engine.GetClock().time;
-    mission.coinsAfter = engine::Settings::GetInt(keys::Coins, 0);
+    // What is stored, which is what the next run starts with: a write the disk refused is not earned.
+    mission.coinsAfter = engine::Settings::Current().StoredInt(keys::Coins, 0);
     Say(fmt::format("mission {} (level {})", outcome == Outcome::Completed ? "complete" : "failed",
                     mission.level));
     mission.results.clear();
@@ -186,7 +311,13 @@ void Timeline::Finish(Outcome outcome) {
             Say(fmt::format("  {}: {}", mission.results.back().first, mission.results.back().second));
         }
     }
-    Say(fmt::format("coins {} -> {}", mission.coinsBefore, mission.coinsAfter));
+    const int coinsInRun = engine::Settings::GetInt(keys::Coins, 0);
+    if (coinsInRun != mission.coinsAfter)
+        Say(fmt::format("coins {} -> {} stored ({} in this run only: unsaved)", mission.coinsBefore,
+                        mission.coinsAfter, coinsInRun));
+    else
+        Say(fmt::format("coins {} -> {}", mission.coinsBefore, mission.coinsAfter));
+    if (sayHashes_) Say(fmt::format("replay hash level {}: {:016x}", mission.level, mission.hash));
 }
 
 } // namespace runner

@@ -1,10 +1,14 @@
 #include "app/window/gl_renderer.h"
 
 // Sections: shaders (world, depth, sky, quads) · set-up · meshes · the frame (shadow, sky, world, lines,
-// effects, the gun in hand).
+// particles, effects, the gun in hand).
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
+#endif
 
 #include <fmt/format.h>
 
@@ -24,9 +28,14 @@ namespace frontend {
 namespace {
 
 // --- shaders -----------------------------------------------------------------------------------------
-// Written to the common part of GLSL 3.30 and GLSL ES 3.00: a browser build swaps the version line.
+// Written to the common part of GLSL 3.30 and GLSL ES 3.00: the browser's WebGL2 gets the ES header.
+#ifdef __EMSCRIPTEN__
+#define FPS_GLSL_HEADER "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+#else
+#define FPS_GLSL_HEADER "#version 330 core\n"
+#endif
 
-const char* kWorldVertex = R"(#version 330 core
+const char* kWorldVertex = FPS_GLSL_HEADER R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec4 color;
@@ -52,7 +61,7 @@ void main() {
     gl_Position = viewProjection * world;
 })";
 
-const char* kWorldFragment = R"(#version 330 core
+const char* kWorldFragment = FPS_GLSL_HEADER R"(
 precision highp float;
 in vec3 worldPosition;
 in vec3 localPosition;
@@ -151,11 +160,11 @@ void main() {
     fragColor = vec4(mix(c, fogColor, clamp(fog, 0.0, 1.0)), base.a);
 })";
 
-const char* kDepthFragment = R"(#version 330 core
+const char* kDepthFragment = FPS_GLSL_HEADER R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); })";
 
-const char* kSkyVertex = R"(#version 330 core
+const char* kSkyVertex = FPS_GLSL_HEADER R"(
 out vec2 screen;
 void main() {
     vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
@@ -163,7 +172,7 @@ void main() {
     gl_Position = vec4(screen, 0.999, 1.0);
 })";
 
-const char* kSkyFragment = R"(#version 330 core
+const char* kSkyFragment = FPS_GLSL_HEADER R"(
 precision highp float;
 in vec2 screen;
 uniform mat4 inverseViewProjection;
@@ -183,7 +192,7 @@ void main() {
     fragColor = vec4(c, 1.0);
 })";
 
-const char* kQuadVertex = R"(#version 330 core
+const char* kQuadVertex = FPS_GLSL_HEADER R"(
 layout(location = 0) in vec2 corner;
 layout(location = 1) in vec3 center;
 layout(location = 2) in vec3 axis;
@@ -216,7 +225,7 @@ void main() {
     gl_Position = viewProjection * vec4(p, 1.0);
 })";
 
-const char* kQuadFragment = R"(#version 330 core
+const char* kQuadFragment = FPS_GLSL_HEADER R"(
 precision highp float;
 in vec2 uv;
 in vec4 tint;
@@ -633,6 +642,24 @@ void GlRenderer::Draw(int width, int height) {
                          lineScratch_.data(), GL_STREAM_DRAW);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineScratch_.size()));
         }
+    }
+
+    // The engine's particles: squares blended over the world, writing no depth.
+    CollectParticles(camera->transform.Right(), camera->transform.Up(), particleScratch_);
+    if (!particleScratch_.empty()) {
+        glUniform1i(world_.lit, 0);
+        const glm::mat4 identity(1.0f);
+        glUniformMatrix4fv(world_.model, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniform4f(world_.tint, 1, 1, 1, 1);
+        glBindVertexArray(lineVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleScratch_.size() * sizeof(LineVertex)),
+                     particleScratch_.data(), GL_STREAM_DRAW);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleScratch_.size()));
+        glDepthMask(GL_TRUE);
     }
 
     // Effects in the world, then the NPCs' muzzle flashes.

@@ -2,7 +2,8 @@
 // Draws the 3-D world of the current engine with OpenGL 3.3 core, in what OpenGL ES 3.0 / WebGL2 also
 // have (no geometry shaders, no desktop-only formats): a sky gradient with the sun; a depth pass from the
 // sun into one shadow map; the world lit per pixel (sun, ambient, shadow, fog) with procedural surface
-// patterns; the primitive meshes, the procedural models (posed by the animator) and the line renderers;
+// patterns; the primitive meshes, the procedural models (posed by the animator), the line renderers and
+// the engine's particles;
 // effects as instanced camera-facing quads (muzzle flashes, tracers, impact puffs, bullet holes); and the
 // gun in the player's hands over it all.
 
@@ -64,6 +65,7 @@ private:
     std::vector<LineDraw> lines_;
     std::vector<MeshVertex> scratch_;
     std::vector<LineVertex> lineScratch_;
+    std::vector<LineVertex> particleScratch_;
     std::vector<float> quadScratch_;
     ModelAnimator animator_;
     ModelFrame frame_;

@@ -38,7 +38,9 @@
 
 #include "app/host/game_host.h"
 #include "app/runner/autopilot.h"
+#include "app/runner/content_folder.h"
 #include "app/runner/game_session.h"
+#include "app/runner/number_options.h"
 #include "app/runner/script.h"
 #include "app/window/device_input.h"
 #include "app/window/frame_bench.h"
@@ -280,6 +282,10 @@ bool Frontend::StartPilot(const Options& options, int width, int height) {
             Log::Error(error);
             return false;
         }
+        if (std::string unknown = runner::CheckScriptAgainstContent(*steps, so.contentDir); !unknown.empty()) {
+            Log::Error(unknown);
+            return false;
+        }
         player_ = std::make_unique<runner::ScriptPlayer>(*game_, std::move(*steps));
     } else {
         runner::PilotOptions po;
@@ -460,7 +466,7 @@ int Frontend::Run(const Options& options) {
 int main(int argc, char** argv) {
     CLI::App app{"fps-window: the game in a window"};
     Options o;
-    std::string content = "content";
+    std::string content = runner::FindContentFolder().string(); // the repository's, from any working folder
     std::optional<int> frames;
     std::optional<double> frameTime;
     app.add_option("--content", content, "the content folder")->capture_default_str();
@@ -468,7 +474,9 @@ int main(int argc, char** argv) {
                    "the touch-controls configuration (default CONTENT/input/touch_controls.json)");
     app.add_option("--data-dir", o.host.dataDir, "folder for the game's files");
     app.add_flag("--fresh", o.host.fresh, "play with a new temporary data folder (a first run)");
-    app.add_option("--seed", o.host.seed, "seed of the game's random numbers")->capture_default_str();
+    app.add_option("--seed", o.host.seed, "seed of the game's random numbers")
+        ->check(runner::SeedNumber())
+        ->capture_default_str();
     app.add_option("--level", o.level,
                    "start this level (1-based, 11: survival) instead of the menu, if the progress opens it "
                    "(--autopilot: opens it through the menu)")
@@ -524,6 +532,16 @@ int main(int argc, char** argv) {
             return 2;
         }
         o.frameTime = *frameTime;
+    }
+    // A configuration given by hand is read before any window opens: one that cannot be used is refused
+    // as the runner refuses a script, not played with defaults.
+    if (!o.touchConfig.empty()) {
+        frontend::TouchConfig config;
+        engine::Diagnostics diag;
+        if (!frontend::ReadTouchConfigFile(o.touchConfig, config, diag)) {
+            diag.Log();
+            return 2;
+        }
     }
     if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
     if (o.benchFrames > 0 && !o.autopilot && o.scriptFile.empty() && o.level == 0) o.level = 1;

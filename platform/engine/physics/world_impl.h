@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/physics/collider.h"
@@ -160,6 +161,19 @@ inline ObjectTag* TagOf(const btCollisionObject* o) {
 /// The collider of a Bullet object that a contact point names (childIndex is the compound child).
 ColliderRec* ColliderOf(const ObjectTag& tag, int childIndex);
 
+inline WorldShape PlaceAt(const ShapeDims& dims, const btTransform& pose) {
+    return PlaceShape(dims, ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+}
+
+template <class T> inline void InsertById(std::vector<T*>& list, T* item) {
+    auto at = std::lower_bound(list.begin(), list.end(), item, [](T* a, T* b) { return a->id < b->id; });
+    list.insert(at, item);
+}
+
+template <class T> inline void Erase(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
 } // namespace engine::physics_detail
 
 namespace engine {
@@ -174,6 +188,9 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
+    // Bullet's default sends spheres against boxes through its general convex test; the sphere-box test
+    // gives the same rounded box exactly and halves a step of balls resting on crates.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

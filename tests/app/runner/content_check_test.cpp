@@ -155,9 +155,9 @@ TEST(ContentCheck, ACollidedObjectThatNothingDrawsIsPointedOut) {
          R"({"type": "BoxCollider"}, {"type": "MeshFilter", "fields": {"shape": "Box"}})", "Level1/Cover/Crate1"},
         {"a trigger is not in the way", "scenes/gameplay/level01.json", crate,
          R"({"type": "BoxCollider", "fields": {"isTrigger": true}})", nullptr},
-        {"a soldier without its model: the body's collider", "scenes/gameplay/level01.json",
+        {"a soldier without its model: its hit zones' colliders", "scenes/gameplay/level01.json",
          R"({"type": "ModelRenderer", "fields": {"model": "soldier", "center": [0, -1, 0]}},)", "",
-         "Level1/Enemies/Insurgent1 has"},
+         "Level1/Enemies/Insurgent1/Head has"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -11,6 +11,7 @@
 
 #include "app/runner/interface.h"
 #include "app/runner/play.h"
+#include "game/combat/building_destroy.h"
 #include "game/flow/enemy_count_manager.h"
 #include "game/flow/game_play_manager.h"
 #include "game/flow/stats_manager.h"
@@ -76,8 +77,23 @@ public:
     EnemyCountManager* Tally() { return Engine().FindObjectOfType<EnemyCountManager>(); }
     kits::fps::FPSPlayer* Player() { return Engine().FindObjectOfType<kits::fps::FPSPlayer>(); }
     /// Kills the level's enemy through its damage receiver, as a shot would; its on-die event does the rest.
+    /// A building in the tally is struck by one of the player's shells until it falls.
     void Kill(int enemy) {
-        Tally()->AllEnemy[enemy]->TryGetComponent<kits::fps::CharacterDamage>()->ApplyDamageAmount(10'000);
+        engine::GameObject& target = *Tally()->AllEnemy[enemy];
+        if (auto* damage = target.TryGetComponent<kits::fps::CharacterDamage>()) {
+            damage->ApplyDamageAmount(10'000);
+            return;
+        }
+        auto* building = target.TryGetComponent<BuildingDestroy>();
+        ASSERT_NE(building, nullptr) << target.Name() << " is neither a soldier nor a building";
+        engine::GameObject& shell = engine::GameObject::Create("Shell");
+        shell.SetTag("Weapon");
+        engine::Collision contact;
+        contact.gameObject = &shell;
+        contact.transform = &shell.transform;
+        for (int hit = 0; hit < 100 && !building->Executed; ++hit)
+            building->OnCollisionEnter(contact);
+        engine::Destroy(shell);
     }
     /// Enough hit points that nothing in a mission can kill the player.
     void MakePlayerTough() { Player()->maximumHitPoints = Player()->hitPoints = 1e9f; }

@@ -5,7 +5,15 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,19 +93,89 @@ Rgb Hex(const char* hex) {
                                          << got.r << ", " << got.g << ", " << got.b << ")";
 }
 
+// One X server for the suite instead of xvfb-run per picture: stopped when the suite ends, and by the kernel
+// when this process dies first (killed, crashed, timed out), so no run leaves a server behind.
+class XServer {
+public:
+    XServer() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(1);
+            ::close(fds[0]);
+            // The server's own messages beside the pictures, for when a window finds no display.
+            const std::string log = std::string(FPS_WINDOW_ARTIFACTS) + "/xvfb-" + std::to_string(::getpid()) + ".log";
+            if (int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); err >= 0) ::dup2(err, 2);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        numbers_ = fds[0];
+        // Xvfb writes its display number once it takes connections. Servers starting side by side (ctest -j)
+        // can write one number, lose that display to a neighbour and write the next: the last number in a
+        // quiet moment is the one held, and the pipe stays open so that second write never fails.
+        std::string text;
+        for (int waitMs = 20'000; pid_ > 0;) {
+            pollfd ready{numbers_, POLLIN, 0};
+            const int got = ::poll(&ready, 1, waitMs);
+            if (got < 0 && errno == EINTR) continue;
+            char buffer[64];
+            const ssize_t n = got == 1 ? ::read(numbers_, buffer, sizeof buffer) : 0;
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+            waitMs = 500;
+        }
+        std::istringstream numbers(text);
+        std::string number, last;
+        while (numbers >> number)
+            last = number;
+        if (!last.empty() && ::waitpid(pid_, nullptr, WNOHANG) == 0) display_ = ":" + last;
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (numbers_ >= 0) ::close(numbers_);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    /// ":N", or empty when the server did not start.
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    int numbers_ = -1; // the pipe the server writes its display numbers into
+    std::string display_;
+};
+
 class WindowScreenshotTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        // The pictures' content paths are the repository's, wherever the suite is started from.
+        fs::current_path(FPS_SOURCE_DIR);
+        fs::create_directories(FPS_WINDOW_ARTIFACTS);
+        if (std::system("command -v Xvfb >/dev/null 2>&1") == 0) server_ = std::make_unique<XServer>();
+    }
+    static void TearDownTestSuite() { server_.reset(); }
     void SetUp() override {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed: no display to run the window on";
+        if (!server_) GTEST_SKIP() << "Xvfb is not installed: no display to run the window on";
+        ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
         fs::create_directories(FPS_WINDOW_ARTIFACTS);
     }
     // Runs the window to write one picture; the arguments come after the common ones.
     int Shoot(const std::string& name, const std::string& args) {
         const std::string path = Artifact(name);
         fs::remove(path);
-        // Mesa's drivers leak by design; the window's own leaks are the unit tests' business.
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
+        // Mesa's drivers leak by design; the window's own leaks are the unit tests' business. A window
+        // that hangs is stopped, so the suite ends and with it the server.
+        const std::string command = "DISPLAY=" + server_->Display() +
+                                    " ASAN_OPTIONS=detect_leaks=0 timeout -k 5 240 '" +
                                     std::string(FPS_WINDOW_BINARY) + "' --size 1280x720 --data-dir '" +
                                     data_.Path().string() +
                                     "' --fresh --frame-time 0.0166667 --screenshot '" + path + "' " + args +
@@ -115,10 +193,13 @@ protected:
     }
 
     testing_support::TempDir data_;
+    static std::unique_ptr<XServer> server_;
 };
 
-// Numbers the window cannot run are refused before any window opens (no display needed): exit 2 and a
-// message naming the option.
+std::unique_ptr<XServer> WindowScreenshotTest::server_;
+
+// Numbers the window cannot run, and a touch-controls file it cannot read, are refused before any window
+// opens (no display needed): exit 2 and a message naming the option or the file.
 TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
     struct Case {
         const char* args;
@@ -134,6 +215,10 @@ TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
         {"--size 0x720", "--size takes"},
         {"--size 1280x720junk", "--size takes"},
         {"--size 99999x100", "--size takes"},
+        {"--seed -1", "--seed: must be a decimal whole number from 0 to 18446744073709551615"},
+        {"--seed ''", "--seed: must be a decimal whole number"},
+        {"--touch-config /dev/zero", "/dev/zero: is a device: a touch-controls configuration must be a regular file"},
+        {"--touch-config /nonexistent.json", "/nonexistent.json: no such file"},
         {"--level 12", "--level"},
         {"--level 0", "--level"},
     };
@@ -167,6 +252,7 @@ TEST_F(WindowScreenshotTest, DemoSceneShowsItsWorldAndInterfaceWhereTheSceneSays
     EXPECT_FALSE(Near(p, 220, 172, "#c62828"));  // ... and not the other half
     EXPECT_TRUE(Near(p, 520, 610, "#e65100"));   // PlayButton
     EXPECT_FALSE(Near(p, 1100, 300, "#6a1b9a")); // ClickedPanel starts hidden
+    EXPECT_TRUE(Near(p, 640, 214, "#ff00ff"));   // Spark, a particle drawn as a square facing the camera
     // The world under the interface: the sky above the horizon, the ground below, lit meshes between.
     EXPECT_FALSE(Near(p, 640, 200, "#000000"));
     EXPECT_FALSE(Near(p, 640, 550, "#000000"));
@@ -475,7 +561,7 @@ TEST_F(WindowScreenshotTest, TheAutopilotSeesASoldierAtTheCrosshairHoldsItsGunAn
             }
         return static_cast<double>(n) / all;
     };
-    EXPECT_GT(changed(960, 540, 1280, 720), 0.25) << "no gun in the lower right";
+    EXPECT_GT(changed(760, 480, 1180, 720), 0.3) << "no gun in the lower right";
     EXPECT_LT(changed(0, 0, 640, 360), 0.01) << "the gun should not reach the upper left";
     EXPECT_LT(changed(0, 540, 320, 720), 0.01) << "the gun should not reach the lower left";
 
