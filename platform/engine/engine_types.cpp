@@ -3,6 +3,7 @@
 #include "platform/engine/assets/asset_types.h"
 #include "platform/engine/audio/audio_types.h"
 #include "platform/engine/core/core_types.h"
+#include "platform/engine/navigation/navigation_types.h"
 #include "platform/engine/physics/physics_types.h"
 #include "platform/engine/platform_services/platform_types.h"
 #include "platform/engine/render/render_types.h"
@@ -19,6 +20,7 @@ void RegisterEngineTypes() {
     RegisterAudioTypes();
     RegisterRenderTypes();
     RegisterPhysicsTypes();
+    RegisterNavigationTypes();
 }
 
 } // namespace engine
