@@ -132,7 +132,8 @@ void NavMeshAgent::Reflect(TypeBuilder<NavMeshAgent>& t) {
         .Field("updateRotation", &NavMeshAgent::updateRotation)
         .Field("isStopped", &NavMeshAgent::isStopped)
         .Setter<Vector3>("SetDestination", [](NavMeshAgent& a, Vector3 p) { a.SetDestination(p); })
-        .Action("ResetPath", [](NavMeshAgent& a) { a.ResetPath(); });
+        .Action("ResetPath", [](NavMeshAgent& a) { a.ResetPath(); })
+        .Setter<Vector3>("Warp", [](NavMeshAgent& a, Vector3 p) { a.Warp(p); });
 }
 
 } // namespace engine
