@@ -9,6 +9,8 @@
 #include "platform/engine/engine_types.h"
 #include "platform/kits/fps/fps_kit_types.h"
 #include "platform/kits/fps/input_record.h"
+#include "platform/kits/path/path_kit_types.h"
+#include "platform/kits/tank/tank_kit_types.h"
 #include "platform/kits/tween/tween_types.h"
 #include "platform/kits/typewriter/typewriter_types.h"
 
@@ -18,6 +20,8 @@ void RegisterGameTypes() {
     engine::RegisterTypewriterTypes();
     kits::fps::RegisterInputRecordTypes();
     kits::fps::RegisterFpsKitTypes();
+    kits::tank::RegisterTankKitTypes();
+    kits::path::RegisterPathKitTypes();
     // Lower subsystems first: a type's fields may name the types below it.
     Kv::RegisterFrameworkTypes();
     RegisterGameServicesTypes();
