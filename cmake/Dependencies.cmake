@@ -1,3 +1,7 @@
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(glm REQUIRED)
 find_package(fmt REQUIRED)
 find_package(SQLite3 REQUIRED)

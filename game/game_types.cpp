@@ -6,6 +6,7 @@
 #include "game/menu/menu_types.h"
 #include "game/player/player_types.h"
 #include "game/services/services_types.h"
+#include "game/shop/shop_types.h"
 #include "platform/engine/engine_types.h"
 #include "platform/kits/fps/fps_kit_types.h"
 #include "platform/kits/fps/input_record.h"
@@ -29,4 +30,5 @@ void RegisterGameTypes() {
     RegisterCombatTypes();
     RegisterFlowTypes();
     RegisterMenuTypes();
+    RegisterShopTypes();
 }

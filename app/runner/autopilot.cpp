@@ -7,8 +7,13 @@
 #include "app/runner/game_session.h"
 #include "app/runner/interface.h"
 #include "game/flow/game_play_manager.h"
+#include "game/game_content.h"
+#include "game/flow/keys.h"
 #include "game/menu/menu_manager.h"
+#include "game/services/play_services_manager.h"
+#include "game/shop/store_manager.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/settings/settings.h"
 
 namespace runner {
 
@@ -26,6 +31,13 @@ constexpr const char* kFirstChapter = "Canvas/ModePanel/1";
 constexpr const char* kSurvival = "Canvas/ModePanel/Survival";
 constexpr const char* kLevelPlay = "Canvas/LevelPanel/InfoPanel/Play";
 constexpr const char* kArmoryBack = "Canvas/GunPanel/Back";
+constexpr const char* kMenuShop = "Canvas/MainPanel/Shop";
+constexpr const char* kSignIn = "Canvas/Header/SignIn";
+constexpr const char* kStoreTabs = "Canvas/GunPanel/Store/Tabs/";
+constexpr const char* kStoreNext = "Canvas/GunPanel/Store/Next";
+constexpr const char* kStoreBuy = "Canvas/GunPanel/Store/Buy";
+constexpr const char* kStoreYes = "Canvas/GunPanel/Store/Confirm/Yes";
+constexpr const char* kStoreEquip = "Canvas/GunPanel/Store/Equip";
 constexpr const char* kQuitNo = "Canvas/QuitPanel/No";
 constexpr const char* kNext = "Canvas/CompletePanel/Next";
 constexpr const char* kFailedMenu = "Canvas/FailedPanel/Menu";
@@ -88,6 +100,9 @@ void Autopilot::Act() {
     if (done_ || !error_.empty()) return;
     if (scene_.Changed(session_)) {
         pickedLevel_ = false;
+        shopLooked_ = false;
+        signInTried_ = false;
+        plan_.reset();
         wait_ = kThinkFrames; // a person looks at a new screen first
         player_ = {};
         look_ = {};
@@ -110,9 +125,21 @@ void Autopilot::InMenu() {
     }
     // The level it was told plays first; after that, the one the menu marks (next leads there).
     int level = played_ == 0 && options_.level > 0 ? options_.level : 0;
+    // Signed out (a later start on this device, or a refused first sign-in): try the button once a visit.
+    if (!signInTried_ && !PlayServicesManager::Authenticated()) {
+        if (engine::Button* signIn = FindButton(kSignIn); signIn && CanClick(signIn)) {
+            if (Click(kSignIn)) signInTried_ = true;
+            return;
+        }
+        signInTried_ = true;
+    }
     switch (ShownPanel(menu->PanelRefrences)) {
     case 0:
-        Click(kMenuPlay);
+        if (!shopLooked_) {
+            shopLooked_ = true;
+            plan_ = PlanPurchase();
+        }
+        Click(plan_ ? kMenuShop : kMenuPlay);
         break;
     case 1:
         if (level == kSurvivalLevel) {
@@ -143,6 +170,8 @@ void Autopilot::InMenu() {
         break;
     }
     case 3:
+        if (StoreManager* store = session_.GetEngine().FindObjectOfType<StoreManager>(); store && Shop(*store))
+            break;
         Click(kArmoryBack);
         break;
     case 4:
@@ -151,6 +180,55 @@ void Autopilot::InMenu() {
     default:
         break;
     }
+}
+
+std::optional<Autopilot::ShopPlan> Autopilot::PlanPurchase() {
+    StoreManager* store = session_.GetEngine().FindObjectOfType<StoreManager>(true);
+    if (!store) return std::nullopt;
+    using engine::Settings;
+    // The gun carried: the kit's weapon set starts on the stored one, 4 when none is stored.
+    const int carried = Settings::GetInt(keys::CurrentSelectedGun, 4);
+    const int coins = Settings::GetInt(keys::Coins, 0);
+    const engine::List<Weapons>* categories[] = {&store->AssaultRifle_0, &store->SniperRifle_1, &store->SMG_2,
+                                                 &store->Pistols_3, &store->Shotguns_4};
+    int carriedPrice = 0;
+    for (const auto* category : categories)
+        for (const Weapons& record : *category)
+            if (record.WeaponIndex == carried) carriedPrice = record.Price;
+    // Dearer is better; an owned one only needs equipping.
+    std::optional<ShopPlan> best;
+    for (int c = 0; c < 5; ++c)
+        for (int i = 0; i < categories[c]->Length(); ++i) {
+            const Weapons& record = categories[c]->Items()[static_cast<std::size_t>(i)];
+            const bool owned = Settings::HasKey(keys::Gun(record.WeaponIndex));
+            if (record.Price <= carriedPrice || (!owned && record.Price > coins)) continue;
+            if (!best || record.Price > best->price) best = ShopPlan{c, i, record.WeaponIndex, record.Price};
+        }
+    return best;
+}
+
+bool Autopilot::Shop(StoreManager& store) {
+    if (!plan_) return false;
+    using engine::Settings;
+    if (store.NotEnough && store.NotEnough->ActiveSelf()) {
+        Fail(fmt::format("the store refused gun {} for {} coins", plan_->gun, plan_->price));
+        plan_.reset();
+        return false;
+    }
+    if (static_cast<int>(store.CurrentActiveType) != plan_->category) {
+        Click(kStoreTabs + std::to_string(plan_->category));
+    } else if (store.CurrentWeaponIndex < plan_->position) {
+        Click(kStoreNext);
+    } else if (!Settings::HasKey(keys::Gun(plan_->gun))) {
+        engine::Button* yes = FindButton(kStoreYes);
+        Click(yes && CanClick(yes) ? kStoreYes : kStoreBuy);
+    } else if (Settings::GetInt(keys::CurrentSelectedGun, -1) != plan_->gun) {
+        Click(kStoreEquip);
+    } else {
+        plan_.reset();
+        return false;
+    }
+    return true;
 }
 
 void Autopilot::InMission() {
@@ -327,6 +405,16 @@ void Autopilot::Fight() {
     if (strafeFrames_ > 0) --strafeFrames_;
     touch.WriteAxis(kMoveX, side);
     touch.WriteAxis(kMoveY, forward);
+}
+
+engine::ContentRules RunnerContentRules() {
+    engine::ContentRules rules = GameContentRules();
+    for (engine::ContentRules::Scene& scene : rules.scenes) {
+        if (scene.buildIndex == kMenuSceneIndex)
+            scene.paths = {kMenuPlay, kFirstChapter, kSurvival, kLevelPlay, kArmoryBack, kQuitNo};
+        if (scene.buildIndex == kGameplaySceneIndex) scene.paths = {kNext, kFailedMenu, kNoticeClose};
+    }
+    return rules;
 }
 
 } // namespace runner

@@ -1,19 +1,25 @@
 #pragma once
-// The autopilot: plays like a person. In the menu it opens the chapters, picks the level the menu marks as
-// the one to play next (or the level it was told), and presses play. In a mission it fights (see
+// The autopilot: plays like a person. In the menu it signs in to the games service when signed out, and
+// when its coins buy a better gun than the one it carries (a dearer one in the gun store) it buys and
+// equips it first; then it opens the chapters, picks the level the menu marks as the one to play next (or
+// the level it was told), and presses play. In a mission it fights (see
 // autopilot.cpp). On the results panel it presses next (or the menu button after a failure) and, after the
 // last mission, stops in the menu.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/runner/game_session.h"
 #include "app/runner/player.h"
+#include "platform/engine/scene/content_check.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/kits/fps/movement.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/player.h"
 #include "platform/kits/fps/weapons.h"
+
+class StoreManager;
 
 namespace runner {
 
@@ -27,6 +33,10 @@ struct PilotOptions {
     bool holdStill = false;
 };
 
+/// The game's content rules (game/game_content.h) with the interface objects the autopilot clicks: what
+/// `fps check` and the start of a run ask of the content.
+engine::ContentRules RunnerContentRules();
+
 class Autopilot final : public Player {
 public:
     Autopilot(GameSession& session, PilotOptions options);
@@ -39,7 +49,18 @@ public:
     int MissionsPlayed() const { return played_; }
 
 private:
+    /// The store record to buy (or just equip): category, place in it, gun index, price.
+    struct ShopPlan {
+        int category = 0;
+        int position = 0;
+        int gun = 0;
+        int price = 0;
+    };
     void InMenu();
+    /// The gun store's steps towards the planned gun, one click at a time; false once there is nothing to do.
+    bool Shop(StoreManager& store);
+    /// The dearest store gun better than the one carried that is owned or affordable, if any.
+    std::optional<ShopPlan> PlanPurchase();
     void InMission();
     void Fight();
     /// Lets go of every control it writes.
@@ -59,6 +80,9 @@ private:
     int played_ = 0;
     int wait_ = 0;             ///< frames until the next click
     bool pickedLevel_ = false; ///< clicked a level button this menu visit
+    bool shopLooked_ = false;  ///< looked for a better gun this menu visit
+    bool signInTried_ = false; ///< pressed sign-in this menu visit
+    std::optional<ShopPlan> plan_;
     SceneWatch scene_;
 
     // The fight: the kit's player and view, found per mission.

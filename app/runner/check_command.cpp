@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "app/runner/autopilot.h"
 #include "app/runner/commands.h"
 #include "game/game_types.h"
 #include "platform/engine/log/log.h"
@@ -7,16 +8,17 @@
 
 namespace runner {
 
-// fps check [CONTENT_DIR]: every content file checked as the game would load it; exit 2 on any error.
+// fps check [CONTENT_DIR]: every content file checked as the game would load it, and what play needs of
+// it (the scene list, the objects the flow and the runner look up, the data files); exit 2 on any error.
 Command AddCheckCommand(CLI::App& root, CommonOptions&) {
     Command command;
     command.app =
-        root.add_subcommand("check", "check every content file (project, scenes, templates, assets)");
+        root.add_subcommand("check", "check every content file (project, scenes, templates, assets, data files) and what play needs");
     auto dir = std::make_shared<std::string>("content/");
     command.app->add_option("content_dir", *dir, "the content folder")->capture_default_str();
     command.run = [dir] {
         RegisterGameTypes();
-        engine::ContentCheck check = engine::CheckContent(*dir);
+        engine::ContentCheck check = engine::CheckContent(*dir, RunnerContentRules());
         check.diagnostics.Log();
         std::string summary = check.Summary(*dir);
         if (!check.Clean()) {

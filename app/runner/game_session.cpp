@@ -1,5 +1,7 @@
 #include "app/runner/game_session.h"
 
+#include "app/runner/autopilot.h"
+
 #include <cstdlib>
 #include <fmt/format.h>
 #include <system_error>
@@ -87,13 +89,14 @@ std::optional<StartError> GameSession::Open(const SessionOptions& options) {
 
     services::LocalServicesConfig servicesConfig;
     servicesConfig.dataFolder = dataDir_;
+    servicesConfig.games.localSignIn = options.signIn;
     services_ = std::make_unique<services::ScopedServices>(servicesConfig);
 
     engine_.GetRandom().Seed(options.seed);
 
     // Every scene checked before the first loads: a mistake in the gameplay scene stops the run now, not
     // when the play button finds the scene will not load.
-    engine::ContentCheck check = engine::CheckContent(options.contentDir);
+    engine::ContentCheck check = engine::CheckContent(options.contentDir, RunnerContentRules());
     if (!check.Clean()) {
         check.diagnostics.Log();
         return StartError{check.Summary(options.contentDir.string())};

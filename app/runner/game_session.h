@@ -35,6 +35,8 @@ struct SessionOptions {
     /// A fresh in-memory store and no files at all (tests).
     bool memoryStore = false;
     std::uint64_t seed = 1;
+    /// The local games service lets the player sign in; false refuses every authentication (--no-sign-in).
+    bool signIn = true;
 };
 
 /// Why a session could not start; the runner exits with status 2 and the message.

@@ -27,6 +27,18 @@ std::optional<int> PlayRun::Start() {
             Log::Error(error);
             return 2;
         }
+        // Names the touch controls do not have would be written and never read: say so now.
+        kits::touch::TouchConfig controls;
+        engine::Diagnostics diag;
+        if (!kits::touch::ReadTouchConfigFile(options_.session.contentDir / kits::touch::kTouchControlsInContent, controls,
+                                              diag)) {
+            diag.Log();
+            return 2;
+        }
+        if (std::string unknown = CheckScriptNames(*steps, controls); !unknown.empty()) {
+            Log::Error(unknown);
+            return 2;
+        }
         player_ = std::make_unique<ScriptPlayer>(session_, std::move(*steps));
     } else {
         auto pilot = std::make_unique<Autopilot>(session_, options_.pilot);

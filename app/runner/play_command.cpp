@@ -20,6 +20,7 @@ struct PlayArgs {
     std::string script;
     bool quiet = false;
     bool holdStill = false;
+    bool noSignIn = false;
 };
 
 } // namespace
@@ -41,12 +42,15 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
         ->check(CLI::ExistingFile);
     play->add_flag("--quiet", args->quiet, "print only the summary line");
     play->add_flag("--hold-still", args->holdStill, "the autopilot does not fight");
+    play->add_flag("--no-sign-in", args->noSignIn,
+                   "the games service refuses to sign in, so no achievement is reported");
 
     command.run = [args, &common] {
         PlayOptions options;
         options.session.dataDir = common.dataDir;
         options.session.fresh = args->fresh;
         options.session.seed = args->seed;
+        options.session.signIn = !args->noSignIn;
         options.pilot.level = args->level;
         options.pilot.missions = args->missions;
         options.pilot.holdStill = args->holdStill;

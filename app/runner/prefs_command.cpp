@@ -20,6 +20,7 @@ namespace runner {
 namespace {
 
 struct PrefsArgs {
+    std::string prefix;
     std::string key;
     std::string kind;
     std::string value;
@@ -62,10 +63,14 @@ bool ParseInt(std::string_view text, std::int32_t& out) {
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-int List(engine::SettingsStore& store) {
-    const auto entries = store.Entries();
+int List(engine::SettingsStore& store, const std::string& prefix) {
+    auto entries = store.Entries();
+    std::erase_if(entries, [&](const engine::SettingsEntry& e) { return !e.key.starts_with(prefix); });
     if (entries.empty()) {
-        fmt::print("(no settings)\n");
+        if (prefix.empty())
+            fmt::print("(no settings)\n");
+        else
+            fmt::print("(no settings starting with \"{}\")\n", prefix);
         return 0;
     }
     std::vector<std::string> keys;
@@ -93,6 +98,7 @@ Command AddPrefsCommand(CLI::App& root, CommonOptions& common) {
     command.app = prefs;
 
     CLI::App* list = prefs->add_subcommand("list", "every key with its kind and value");
+    list->add_option("--prefix", args->prefix, "only the keys starting with this (Gun: the store's guns)");
     CLI::App* get = prefs->add_subcommand("get", "print a key's value (exit status 1 when absent)");
     get->add_option("key", args->key, "the key")->required();
     CLI::App* set = prefs->add_subcommand("set", "store a value");
@@ -115,7 +121,7 @@ Command AddPrefsCommand(CLI::App& root, CommonOptions& common) {
 
         int status = 0;
         if (list->parsed()) {
-            status = List(*store);
+            status = List(*store, args->prefix);
         } else if (get->parsed()) {
             const auto entries = store->Entries();
             auto found = std::find_if(entries.begin(), entries.end(),

@@ -1,139 +1,276 @@
 #include "app/runner/script.h"
 
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
-#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
 
 #include "app/runner/game_session.h"
 #include "app/runner/interface.h"
+#include "platform/engine/scene/data_file.h"
 
 namespace runner {
 
-using Json = nlohmann::json;
-
 namespace {
 
-constexpr double kDefaultTimeout = 10;
+constexpr float kDefaultTimeout = 10;
+/// The longest wait or timeout a step may ask for: a day of game time.
+constexpr float kMaxSeconds = 86'400;
+constexpr int kMaxFrames = 100'000'000;
+constexpr std::size_t kMaxSteps = 100'000;
 
-/// The member, or null when absent (a const json's operator[] must not be asked for a missing key).
-const Json& At(const Json& object, const char* key) {
-    static const Json none;
-    auto it = object.find(key);
-    return it == object.end() ? none : *it;
+// One record per kind of step, as the file writes it; its action key names the kind.
+struct ClickStep {
+    std::string click;
+    float timeout = kDefaultTimeout;
+    static void Reflect(engine::TypeBuilder<ClickStep>& t) {
+        t.Field("click", &ClickStep::click).Field("timeout", &ClickStep::timeout);
+    }
+};
+struct UntilStep {
+    std::string until;
+    float timeout = kDefaultTimeout;
+    static void Reflect(engine::TypeBuilder<UntilStep>& t) {
+        t.Field("until", &UntilStep::until).Field("timeout", &UntilStep::timeout);
+    }
+};
+struct WaitStep {
+    float wait = 0;
+    static void Reflect(engine::TypeBuilder<WaitStep>& t) { t.Field("wait", &WaitStep::wait); }
+};
+struct FramesStep {
+    int frames = 0;
+    static void Reflect(engine::TypeBuilder<FramesStep>& t) { t.Field("frames", &FramesStep::frames); }
+};
+struct PressStep {
+    std::string press;
+    static void Reflect(engine::TypeBuilder<PressStep>& t) { t.Field("press", &PressStep::press); }
+};
+struct ReleaseStep {
+    std::string release;
+    static void Reflect(engine::TypeBuilder<ReleaseStep>& t) { t.Field("release", &ReleaseStep::release); }
+};
+struct AxisStep {
+    std::string axis;
+    float value = 0;
+    static void Reflect(engine::TypeBuilder<AxisStep>& t) {
+        t.Field("axis", &AxisStep::axis).Field("value", &AxisStep::value);
+    }
+};
+struct StickStep {
+    std::string stick;
+    engine::Vector2 value{0, 0};
+    static void Reflect(engine::TypeBuilder<StickStep>& t) {
+        t.Field("stick", &StickStep::stick).Field("value", &StickStep::value);
+    }
+};
+
+void RegisterScriptTypes() {
+    engine::RegisterRecord<ClickStep>("ClickStep");
+    engine::RegisterRecord<UntilStep>("UntilStep");
+    engine::RegisterRecord<WaitStep>("WaitStep");
+    engine::RegisterRecord<FramesStep>("FramesStep");
+    engine::RegisterRecord<PressStep>("PressStep");
+    engine::RegisterRecord<ReleaseStep>("ReleaseStep");
+    engine::RegisterRecord<AxisStep>("AxisStep");
+    engine::RegisterRecord<StickStep>("StickStep");
 }
 
-bool ReadStep(const Json& item, ScriptStep& step, std::string& why) {
-    if (!item.is_object()) {
-        why = "a step is an object";
-        return false;
-    }
-    auto text = [&](const char* key) -> bool {
-        if (!At(item, key).is_string()) {
-            why = fmt::format("\"{}\" takes a string", key);
+constexpr std::array<std::string_view, 8> kActions{"click", "until", "wait",  "frames",
+                                                   "press", "release", "axis", "stick"};
+
+class StepReader {
+public:
+    explicit StepReader(engine::DataFile& file) : file_(file) {}
+
+    bool Read(const std::string& where, ScriptStep& step) {
+        if (!file_.IsObject(where)) {
+            file_.Error(where, fmt::format("expected a step object such as {{\"click\": \"Path\"}}, found {}",
+                                           file_.Describe(where)));
             return false;
         }
-        step.name = At(item, key).get<std::string>();
-        return true;
-    };
-    auto number = [&](const char* key, double fallback, double& out) -> bool {
-        if (!item.contains(key)) {
-            out = fallback;
+        std::vector<std::string> actions;
+        for (const std::string& key : file_.Keys(where))
+            if (std::find(kActions.begin(), kActions.end(), key) != kActions.end()) actions.push_back(key);
+        if (actions.size() != 1) {
+            file_.Error(where, actions.empty()
+                                   ? std::string("unknown step: expected one of click, until, wait, frames, "
+                                                 "press, release, axis or stick")
+                                   : fmt::format("a step does one thing: found both \"{}\" and \"{}\"",
+                                                 actions[0], actions[1]));
+            return false;
+        }
+        where_ = where;
+        const std::string& action = actions[0];
+        if (action == "click") return Named<ClickStep>(step, ScriptStep::Kind::Click, &ClickStep::click);
+        if (action == "until") return Named<UntilStep>(step, ScriptStep::Kind::Until, &UntilStep::until);
+        if (action == "press") return Named<PressStep>(step, ScriptStep::Kind::Press, &PressStep::press);
+        if (action == "release")
+            return Named<ReleaseStep>(step, ScriptStep::Kind::Release, &ReleaseStep::release);
+        if (action == "wait") {
+            WaitStep w;
+            if (!file_.Read(where, w) || !Seconds("wait", w.wait)) return false;
+            step.kind = ScriptStep::Kind::Wait;
+            step.seconds = w.wait;
             return true;
         }
-        if (!At(item, key).is_number() || At(item, key).get<double>() < 0) {
-            why = fmt::format("\"{}\" takes a number of at least 0", key);
-            return false;
+        if (action == "frames") {
+            FramesStep f;
+            if (!file_.Read(where, f)) return false;
+            if (f.frames < 0 || f.frames > kMaxFrames) {
+                file_.Error(where + "/frames",
+                            fmt::format("\"frames\" takes a whole number from 0 to {}, found {}", kMaxFrames,
+                                        f.frames));
+                return false;
+            }
+            step.kind = ScriptStep::Kind::Frames;
+            step.frames = f.frames;
+            return true;
         }
-        out = At(item, key).get<double>();
-        return true;
-    };
-    if (item.contains("click")) {
-        step.kind = ScriptStep::Kind::Click;
-        return text("click") && number("timeout", kDefaultTimeout, step.seconds);
-    }
-    if (item.contains("until")) {
-        step.kind = ScriptStep::Kind::Until;
-        return text("until") && number("timeout", kDefaultTimeout, step.seconds);
-    }
-    if (item.contains("wait")) {
-        step.kind = ScriptStep::Kind::Wait;
-        return number("wait", 0, step.seconds);
-    }
-    if (item.contains("frames")) {
-        step.kind = ScriptStep::Kind::Frames;
-        if (!At(item, "frames").is_number_integer() || At(item, "frames").get<long>() < 0 ||
-            At(item, "frames").get<long>() > 100'000'000) {
-            why = "\"frames\" takes a whole number of at least 0";
-            return false;
+        if (action == "axis") {
+            AxisStep a;
+            if (!file_.Read(where, a) || !NameGiven("axis", a.axis) || !ValueGiven("axis", "a number"))
+                return false;
+            step.kind = ScriptStep::Kind::Axis;
+            step.name = a.axis;
+            step.value = {a.value, 0};
+            return true;
         }
-        step.frames = At(item, "frames").get<int>();
-        return true;
-    }
-    if (item.contains("press")) {
-        step.kind = ScriptStep::Kind::Press;
-        return text("press");
-    }
-    if (item.contains("release")) {
-        step.kind = ScriptStep::Kind::Release;
-        return text("release");
-    }
-    if (item.contains("axis")) {
-        step.kind = ScriptStep::Kind::Axis;
-        if (!text("axis")) return false;
-        if (!At(item, "value").is_number()) {
-            why = "\"axis\" needs a number \"value\"";
+        StickStep st;
+        if (!file_.Read(where, st) || !NameGiven("stick", st.stick) || !ValueGiven("stick", "[x, y]"))
             return false;
-        }
-        step.value.x = At(item, "value").get<float>();
-        return true;
-    }
-    if (item.contains("stick")) {
         step.kind = ScriptStep::Kind::Stick;
-        if (!text("stick")) return false;
-        const Json& v = At(item, "value");
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-            why = "\"stick\" needs a \"value\" of [x, y]";
-            return false;
-        }
-        step.value = {v[0].get<float>(), v[1].get<float>()};
+        step.name = st.stick;
+        step.value = st.value;
         return true;
     }
-    why = "unknown step (click, until, wait, frames, press, release, axis or stick)";
-    return false;
+
+private:
+    template <class Step>
+    bool Named(ScriptStep& step, ScriptStep::Kind kind, std::string Step::*name) {
+        Step s;
+        if (!file_.Read(where_, s)) return false;
+        const std::string key = kActions[static_cast<std::size_t>(kind)].data();
+        if (!NameGiven(key.c_str(), s.*name)) return false;
+        step.kind = kind;
+        step.name = s.*name;
+        if constexpr (requires { s.timeout; }) {
+            if (!Seconds("timeout", s.timeout)) return false;
+            step.seconds = s.timeout;
+        }
+        return true;
+    }
+    bool NameGiven(const char* key, const std::string& name) {
+        if (!name.empty()) return true;
+        file_.Error(where_ + "/" + key, fmt::format("\"{}\" takes a non-empty name", key));
+        return false;
+    }
+    bool ValueGiven(const char* key, const char* what) {
+        if (file_.Has(where_ + "/value")) return true;
+        file_.Error(where_, fmt::format("\"{}\" needs a \"value\" of {}", key, what));
+        return false;
+    }
+    bool Seconds(const char* key, float seconds) {
+        if (seconds >= 0 && seconds <= kMaxSeconds) return true;
+        file_.Error(where_ + "/" + key,
+                    fmt::format("\"{}\" takes seconds from 0 to {}, found {}", key, kMaxSeconds, seconds));
+        return false;
+    }
+
+    engine::DataFile& file_;
+    std::string where_;
+};
+
+std::optional<std::vector<ScriptStep>> ReadScript(engine::DataFile& file, const engine::Diagnostics& diag,
+                                                  std::string* error) {
+    auto fail = [&]() -> std::optional<std::vector<ScriptStep>> {
+        if (error) {
+            *error = diag.ToString();
+            if (!error->empty() && error->back() == '\n') error->pop_back();
+        }
+        return std::nullopt;
+    };
+    if (file.Failed()) return fail();
+    RegisterScriptTypes();
+    if (!file.IsObject("") || file.ListSize("/steps") < 0) {
+        file.Error("", fmt::format("expected an object with a \"steps\" list, found {}", file.Describe("")));
+        return fail();
+    }
+    file.CheckKeys("", {"steps"});
+    const auto count = static_cast<std::size_t>(file.ListSize("/steps"));
+    if (count > kMaxSteps) {
+        file.Error("/steps", fmt::format("a script holds at most {} steps, found {}", kMaxSteps, count));
+        return fail();
+    }
+    std::vector<ScriptStep> steps;
+    steps.reserve(count);
+    StepReader reader(file);
+    for (std::size_t i = 0; i < count; ++i) {
+        ScriptStep step;
+        step.index = static_cast<int>(i);
+        if (reader.Read(fmt::format("/steps/{}", i), step)) steps.push_back(std::move(step));
+    }
+    if (file.Failed()) return fail();
+    return steps;
+}
+
+bool Known(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 } // namespace
 
 std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, const std::string& fileName,
                                                    std::string* error) {
-    Json root = Json::parse(text, nullptr, false, true);
-    auto fail = [&](std::string why) -> std::optional<std::vector<ScriptStep>> {
-        if (error) *error = fileName + ": " + why;
-        return std::nullopt;
-    };
-    if (root.is_discarded()) return fail("not valid JSON");
-    if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array())
-        return fail("expected an object with a \"steps\" list");
-    std::vector<ScriptStep> steps;
-    for (std::size_t i = 0; i < root["steps"].size(); ++i) {
-        ScriptStep step;
-        step.index = static_cast<int>(i);
-        std::string why;
-        if (!ReadStep(root["steps"][i], step, why)) return fail(fmt::format("/steps/{}: {}", i, why));
-        steps.push_back(std::move(step));
-    }
-    return steps;
+    engine::Diagnostics diag;
+    engine::DataFile file(fileName, diag);
+    file.Parse(text);
+    return ReadScript(file, diag, error);
 }
 
-std::optional<std::vector<ScriptStep>> LoadScript(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = fmt::format("{}: cannot read the script", file.string());
-        return std::nullopt;
+std::optional<std::vector<ScriptStep>> LoadScript(const std::filesystem::path& path, std::string* error) {
+    engine::Diagnostics diag;
+    engine::DataFile file(path.string(), diag);
+    file.Load(path, engine::kScriptFile);
+    return ReadScript(file, diag, error);
+}
+
+std::string CheckScriptNames(const std::vector<ScriptStep>& steps, const kits::touch::TouchConfig& controls) {
+    std::vector<std::string> buttons, axes, sticks;
+    for (const auto& b : controls.buttons)
+        buttons.push_back(b.name);
+    for (const auto& a : controls.axes)
+        axes.push_back(a.name);
+    for (const auto& j : controls.joysticks) {
+        sticks.push_back(j.name);
+        axes.push_back(j.xAxis);
+        axes.push_back(j.yAxis);
     }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return ParseScript(text, file.string(), error);
+    std::vector<std::string> problems;
+    for (const ScriptStep& step : steps) {
+        const char* what = nullptr;
+        switch (step.kind) {
+        case ScriptStep::Kind::Press:
+        case ScriptStep::Kind::Release:
+            if (!Known(buttons, step.name)) what = "button";
+            break;
+        case ScriptStep::Kind::Axis:
+            if (!Known(axes, step.name)) what = "axis";
+            break;
+        case ScriptStep::Kind::Stick:
+            if (!Known(sticks, step.name)) what = "stick";
+            break;
+        default:
+            break;
+        }
+        if (what)
+            problems.push_back(fmt::format("script step {}: unknown {} \"{}\" (not in the touch controls)",
+                                           step.index, what, engine::EchoName(step.name)));
+    }
+    std::string out;
+    for (const std::string& p : problems)
+        out += (out.empty() ? "" : "\n") + p;
+    return out;
 }
 
 ScriptPlayer::ScriptPlayer(GameSession& session, std::vector<ScriptStep> steps)
@@ -157,8 +294,11 @@ void ScriptPlayer::Act() {
                 return; // a click is a person's action: one per frame
             }
             if (timedOut()) {
-                error_ = fmt::format("script step {}: no clickable button {} within {} s", step.index,
-                                     step.name, step.seconds);
+                error_ = FindPath(step.name)
+                             ? fmt::format("script step {}: no clickable button {} within {} s", step.index,
+                                           engine::EchoName(step.name), step.seconds)
+                             : fmt::format("script step {}: no object {} within {} s", step.index,
+                                           engine::EchoName(step.name), step.seconds);
                 return;
             }
             ++stepFrames_;
@@ -171,7 +311,8 @@ void ScriptPlayer::Act() {
                 continue;
             }
             if (timedOut()) {
-                error_ = fmt::format("script step {}: {} not active within {} s", step.index, step.name,
+                error_ = fmt::format("script step {}: {} {} within {} s", step.index,
+                                     engine::EchoName(step.name), object ? "not active" : "no such object",
                                      step.seconds);
                 return;
             }

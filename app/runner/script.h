@@ -13,9 +13,12 @@
 //       {"stick": "Move", "value": [0, 1]}           // a joystick's position
 //     ]}
 //
-// Timeouts count frames of the fixed frame time, so they also run out while the game is paused. A step
-// that times out (a click whose button never takes clicks: missing, hidden or locked) ends the script with
-// an error (exit status 2).
+// Each step is read as the reflected record of its kind through the checked data reader, so mistakes are
+// reported with the file, the step's JSON pointer, expected and found. Waits and timeouts take 0 to 86400
+// seconds, frames 0 to 100000000; a script file is at most 1 MB. Buttons, axes and sticks must be names of
+// the touch controls (content/input/touch_controls.json). Timeouts count frames of the fixed frame time,
+// so they also run out while the game is paused. A step that times out (a click whose object is missing
+// or whose button never takes clicks: hidden or locked) ends the script with an error (exit status 2).
 
 #include <cstddef>
 #include <filesystem>
@@ -25,6 +28,7 @@
 
 #include "app/runner/player.h"
 #include "platform/engine/math/math.h"
+#include "platform/kits/touch/touch_config.h"
 
 namespace runner {
 
@@ -40,10 +44,14 @@ struct ScriptStep {
     int index = 0;               ///< the step's place in the list, for messages
 };
 
-/// Reads a script; nullopt with the reason in *error.
+/// Reads a script; nullopt with every mistake in *error (one "file: pointer: message" line each).
 std::optional<std::vector<ScriptStep>> LoadScript(const std::filesystem::path& file, std::string* error);
 std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, const std::string& fileName,
                                                    std::string* error);
+
+/// The steps naming a button, axis or stick the touch controls do not have, one line each ("script step
+/// 3: unknown button \"Fier\" ..."); empty when every name is known.
+std::string CheckScriptNames(const std::vector<ScriptStep>& steps, const kits::touch::TouchConfig& controls);
 
 class ScriptPlayer final : public Player {
 public:

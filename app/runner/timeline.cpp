@@ -7,11 +7,13 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/settings/settings.h"
 #include "platform/kits/fps/npc.h"
+#include "platform/kits/fps/weapons.h"
 
 namespace runner {
 
 namespace {
 
+constexpr int kMenuScene = 0;
 constexpr int kGameplayScene = 1;
 
 bool PanelShown(const GamePlayManager& flow, int index) {
@@ -50,6 +52,31 @@ void Timeline::Say(const std::string& text) {
 void Timeline::Poll() {
     if (scene_.Changed(session_)) SceneLoaded();
     if (scene_.Index() == kGameplayScene) WatchMission();
+    if (scene_.Index() == kMenuScene) WatchShop();
+}
+
+void Timeline::WatchShop() {
+    // A purchase always debits the balance: only then are the keys compared, so a frame costs two reads.
+    const int coins = engine::Settings::GetInt(keys::Coins, 0);
+    const int gun = engine::Settings::GetInt(keys::CurrentSelectedGun, -1);
+    if (coins < coins_) {
+        std::vector<engine::SettingsEntry> now = engine::Settings::Current().Entries();
+        std::string bought;
+        for (const auto& entry : now) {
+            bool known = false;
+            for (const auto& before : keys_)
+                known = known || before.key == entry.key;
+            if (!known && entry.key != keys::GunBuy && entry.key != keys::TextureBuy)
+                bought += (bought.empty() ? "" : ", ") + entry.key;
+        }
+        Say(fmt::format("bought {} for {} coins, {} left", bought.empty() ? "?" : bought, coins_ - coins, coins));
+    }
+    // Keys written without a debit (the store marking its free guns as it opens) are not purchases: the
+    // snapshot follows them every few frames, faster than a person gets from opening a screen to buying.
+    if (coins != coins_ || ++shopFrames_ % 8 == 0) keys_ = engine::Settings::Current().Entries();
+    if (gun != selectedGun_ && gun >= 0) Say(fmt::format("gun {} equipped", gun));
+    coins_ = coins;
+    selectedGun_ = gun;
 }
 
 void Timeline::SceneLoaded() {
@@ -63,6 +90,9 @@ void Timeline::SceneLoaded() {
         Say(fmt::format("mission left (level {})", left.level));
     }
     Say(fmt::format("scene {} loaded", scene ? scene->Name() : "?"));
+    coins_ = engine::Settings::GetInt(keys::Coins, 0);
+    selectedGun_ = engine::Settings::GetInt(keys::CurrentSelectedGun, -1);
+    keys_ = engine::Settings::Current().Entries();
     flow_ = {};
     stats_ = {};
     tally_ = {};
@@ -83,8 +113,15 @@ void Timeline::SceneLoaded() {
     playerDead_ = false;
     completeShown_ = failedShown_ = false;
     missions_.back().enemies = tally_ ? tally_->AllEnemy.Length() : 0;
-    Say(fmt::format("level {} started: {} enemies, coins {}", mission.level, missions_.back().enemies,
-                    mission.coinsBefore));
+    // The kit's weapon set starts on the stored gun, 4 when none is stored.
+    const int gun = engine::Settings::GetInt(keys::CurrentSelectedGun, 4);
+    std::string gunName = "?";
+    if (auto* weapons = engine.FindObjectOfType<kits::fps::PlayerWeapons>();
+        weapons && gun >= 0 && gun < weapons->weaponOrder.Length() && weapons->weaponOrder.Items()[gun])
+        gunName = weapons->weaponOrder.Items()[gun]->gameObject.Name();
+    Say(fmt::format("level {} started: {} enemies, coins {}, gun {} ({}){}", mission.level,
+                    missions_.back().enemies, mission.coinsBefore, gun, gunName,
+                    engine::Settings::HasKey(keys::HasSilencer(gun)) ? " silenced" : ""));
     WatchEnemies();
 }
 

@@ -2,8 +2,8 @@
 // The run as a person would tell it: what happened, at what game time. The timeline watches the game
 // after every frame and listens to the enemies' on-die events (it never changes the game): scenes loaded,
 // each mission's start, kills, damage the player took, the outcome with the results rows, and the coins
-// before and after. Each line goes to a sink as it
-// happens; each mission is kept as a record for the summary and for tests.
+// before and after, and in the menu what the coins bought and the gun equipped. Each line goes to a sink
+// as it happens; each mission is kept as a record for the summary and for tests.
 
 #include <functional>
 #include <string>
@@ -15,6 +15,7 @@
 #include "game/flow/game_play_manager.h"
 #include "game/flow/stats_manager.h"
 #include "platform/engine/core/ref.h"
+#include "platform/engine/settings/settings_store.h"
 #include "platform/kits/fps/player.h"
 
 namespace runner {
@@ -61,6 +62,8 @@ private:
     void Finish(Outcome outcome);
     /// Listens to the on-die events of the level's enemies.
     void WatchEnemies();
+    /// In the menu: what the coins bought (the stored keys that came with a debit) and the gun equipped.
+    void WatchShop();
 
     GameSession& session_;
     Sink sink_;
@@ -68,6 +71,11 @@ private:
     std::vector<std::string> lines_;
 
     SceneWatch scene_;
+    // The shop's watch state: the balance and the keys at the last look, the gun selected.
+    int coins_ = 0;
+    int selectedGun_ = -1;
+    int shopFrames_ = 0;
+    std::vector<engine::SettingsEntry> keys_;
     // The gameplay scene's managers and the mission's watch state.
     engine::Ref<GamePlayManager> flow_;
     engine::Ref<StatsManager> stats_;

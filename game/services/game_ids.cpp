@@ -1,11 +1,11 @@
 #include "game/services/game_ids.h"
 
 #include <algorithm>
-#include <fstream>
 #include <utility>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+
+#include "platform/engine/scene/data_file.h"
 
 namespace GameIds {
 
@@ -68,36 +68,50 @@ void ResetToDefaults() {
     detail::Current() = AchievementIds{};
 }
 
-std::vector<std::string> Load(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) return {fmt::format("achievement ids: cannot read {}", path.string())};
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return {fmt::format("achievement ids: {} is not valid JSON", path.string())};
-    if (!doc.is_object())
-        return {fmt::format("achievement ids: {} must hold one object of name -> id", path.string())};
-
-    std::vector<std::string> errors;
-    // Validated into a copy first, so the table is only ever written whole.
-    AchievementIds loaded = detail::Current();
-    for (const auto& [name, value] : doc.items()) {
-        Member member = Find(name);
-        if (!member) {
-            errors.push_back(fmt::format("achievement ids: unknown name \"{}\"", name));
-            continue;
-        }
-        if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
-            errors.push_back(fmt::format("achievement ids: \"{}\" must be a non-empty text; kept \"{}\"",
-                                         name, loaded.*member));
-            continue;
-        }
-        loaded.*member = value.get<std::string>();
-    }
+void AchievementIds::Reflect(engine::TypeBuilder<AchievementIds>& t) {
     for (const auto& [name, member] : Table())
-        if (!doc.contains(std::string(name)))
-            errors.push_back(
-                fmt::format("achievement ids: \"{}\" missing; kept \"{}\"", name, loaded.*member));
-    detail::Current() = std::move(loaded);
-    return errors;
+        t.Field(std::string(name), member);
+}
+
+bool Read(const std::filesystem::path& path, AchievementIds& ids, engine::Diagnostics& diag) {
+    engine::RegisterRecord<AchievementIds>("AchievementIds");
+    engine::DataFile file(path.string(), diag);
+    if (!file.Load(path, engine::kIdsFile)) return false;
+    if (!file.IsObject("")) {
+        file.Error("", fmt::format("expected one object of name -> id, found {}", file.Describe("")));
+        return false;
+    }
+    AchievementIds loaded = ids;
+    if (!file.Read("", loaded)) return false;
+    for (const auto& [name, member] : Table()) {
+        const std::string at = "/" + engine::PointerToken(name);
+        if (!file.Has(at)) {
+            file.Error("", fmt::format("\"{}\" is missing; kept \"{}\"", name, ids.*member));
+            loaded.*member = ids.*member;
+        } else if ((loaded.*member).empty()) {
+            file.Error(at, fmt::format("expected a non-empty id; kept \"{}\"", ids.*member));
+            loaded.*member = ids.*member;
+        }
+    }
+    ids = std::move(loaded);
+    return !file.Failed();
+}
+
+bool Load(const std::filesystem::path& path, engine::Diagnostics& diag) {
+    // Read into a copy first, so the table is only ever written whole.
+    AchievementIds ids = detail::Current();
+    bool ok = Read(path, ids, diag);
+    detail::Current() = std::move(ids);
+    return ok;
+}
+
+std::vector<std::string> Load(const std::filesystem::path& path) {
+    engine::Diagnostics diag;
+    Load(path, diag);
+    std::vector<std::string> lines;
+    for (const engine::Diagnostic& d : diag.All())
+        lines.push_back(d.ToString());
+    return lines;
 }
 
 } // namespace GameIds

@@ -1,7 +1,8 @@
 #pragma once
 // The games-service ids the game reports achievements under. They are configuration: the game loads them
-// from content/config/achievements.json (one JSON object, constant name -> id) at start-up; the built-in
-// ids below are that file's values, so the game reports correctly without it.
+// from content/config/achievements.json (one JSON object, constant name -> id, read as the reflected
+// record AchievementIds through the checked data reader) at start-up; the built-in ids below are that
+// file's values, so the game reports correctly without it.
 //
 // Reporting sites name an id as `GameIds::Achievements::achievement_master_all_vehicles`: a read-only
 // reference to the current table, so a later Load is seen everywhere. Read them from game code only, not
@@ -11,6 +12,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/engine/core/reflection.h"
+#include "platform/engine/scene/diagnostics.h"
 
 namespace GameIds {
 
@@ -32,14 +36,23 @@ struct AchievementIds {
     std::string achievement_kill_first_100_enemies = "CgkIo8jB7u4VEAIQDg";
     std::string achievement_first_level_complete = "CgkIo8jB7u4VEAIQDw";
     std::string achievement_kill_first_ten_enemies = "CgkIo8jB7u4VEAIQEA";
+    static void Reflect(engine::TypeBuilder<AchievementIds>& t);
 };
 
 /// Where the game's achievement ids live, relative to the repository (and install) root.
 inline constexpr std::string_view kAchievementsFile = "content/config/achievements.json";
 
-/// Reads the ids from a JSON object of constant name -> id. Returns one line per problem, empty when all
-/// sixteen were read. Each valid entry is applied; a missing or invalid one keeps its current id; an
-/// unreadable or malformed file changes nothing. The caller decides how to log the lines.
+/// Where the ids live inside a content folder.
+inline constexpr std::string_view kAchievementsInContent = "config/achievements.json";
+
+/// Reads the ids into a copy of the current ones: every mistake goes into diag (file, JSON pointer,
+/// expected and found). A file that cannot be read or holds a wrong key or type changes nothing; a name
+/// left out or given an empty id keeps its current id, the others are applied. True when all sixteen were
+/// read.
+bool Read(const std::filesystem::path& path, AchievementIds& ids, engine::Diagnostics& diag);
+/// Read into the current table.
+bool Load(const std::filesystem::path& path, engine::Diagnostics& diag);
+/// The same, with each problem as one line for the log (empty when all sixteen were read).
 std::vector<std::string> Load(const std::filesystem::path& path);
 
 /// Back to the built-in ids (tests).

@@ -56,6 +56,12 @@ struct TypeDesc {
     std::string Describe() const;
 };
 
+/// Bounds a designer value must keep (inclusive); data outside them is a content error.
+struct ValueRange {
+    double min = 0;
+    double max = 0;
+};
+
 struct FieldInfo {
     std::string name;
     const TypeDesc* type = nullptr;
@@ -64,6 +70,8 @@ struct FieldInfo {
     /// Throws ScriptError with "expected ..., found ..." when the value does not fit.
     std::function<void(void* self, const Value& value)> set;
     Value defaultValue; ///< as a default-constructed object holds it
+    /// Numbers (or every number of a list) the data may give; none: any the type holds.
+    std::optional<ValueRange> range;
 };
 
 struct OperationInfo {
@@ -71,6 +79,8 @@ struct OperationInfo {
     const TypeDesc* argument = nullptr; ///< nullptr: takes no argument
     const TypeInfo* owner = nullptr;
     std::function<void(EngineObject& self, const Value& argument)> invoke;
+    /// Numbers a fixed argument in data may give; none: any the type holds.
+    std::optional<ValueRange> range;
 };
 
 /// Registered type: a component, an engine object type (GameObject, assets) or a plain record.
@@ -178,6 +188,7 @@ public:
                       !std::is_base_of_v<EngineObject, T>)
             f.defaultValue = ValueTraits<M>::To(T{}.*member);
         info_.fields.push_back(std::move(f));
+        lastIsField_ = true;
         return *this;
     }
 
@@ -209,6 +220,14 @@ public:
         return AddOp(std::move(name), nullptr, [fn](EngineObject& self, const Value&) { fn(Self(self)); });
     }
 
+    /// Bounds for the field or operation argument added last: scene data outside them is an error with
+    /// its file and pointer (a negative price, a category past the last).
+    TypeBuilder& Range(double min, double max) {
+        if (lastIsField_ && !info_.fields.empty()) info_.fields.back().range = ValueRange{min, max};
+        else if (!lastIsField_ && !info_.operations.empty()) info_.operations.back().range = ValueRange{min, max};
+        return *this;
+    }
+
     /// Runs before types with a higher number in every phase of the frame (default 0).
     TypeBuilder& ExecutionOrder(int order) {
         info_.executionOrder = order;
@@ -224,10 +243,12 @@ private:
     }
     TypeBuilder& AddOp(std::string name, const TypeDesc* arg,
                        std::function<void(EngineObject&, const Value&)> invoke) {
-        info_.operations.push_back({std::move(name), arg, &info_, std::move(invoke)});
+        info_.operations.push_back({std::move(name), arg, &info_, std::move(invoke), std::nullopt});
+        lastIsField_ = false;
         return *this;
     }
     TypeInfo& info_;
+    bool lastIsField_ = true;
 };
 
 // --- Traits ---------------------------------------------------------------------------------------

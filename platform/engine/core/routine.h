@@ -10,7 +10,20 @@
 // Take parameters by value: a routine outlives the call that started it. The engine owns every running
 // routine and resumes it in the routine phase of the frame (docs/architecture.md).
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+} // namespace engine::coro
+#else // the browser build's library still has them under experimental
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+} // namespace engine::coro
+#endif
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -47,35 +60,35 @@ public:
         std::function<bool()> condition;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         // Never rethrow here: the scheduler reads the error after resume() returns.
         void unhandled_exception() noexcept { error = std::current_exception(); }
 
-        std::suspend_always await_transform(WaitForSeconds w) noexcept { return Set(WaitKind::GameSeconds, w.seconds); }
-        std::suspend_always await_transform(WaitForSecondsRealtime w) noexcept {
+        coro::suspend_always await_transform(WaitForSeconds w) noexcept { return Set(WaitKind::GameSeconds, w.seconds); }
+        coro::suspend_always await_transform(WaitForSecondsRealtime w) noexcept {
             return Set(WaitKind::RealSeconds, w.seconds);
         }
-        std::suspend_always await_transform(NextFrame) noexcept { return Set(WaitKind::NextFrame, 0); }
-        std::suspend_always await_transform(WaitUntil w) {
+        coro::suspend_always await_transform(NextFrame) noexcept { return Set(WaitKind::NextFrame, 0); }
+        coro::suspend_always await_transform(WaitUntil w) {
             condition = std::move(w.condition);
             return Set(WaitKind::Until, 0);
         }
-        std::suspend_always await_transform(RoutineHandle h) noexcept {
+        coro::suspend_always await_transform(RoutineHandle h) noexcept {
             waitRoutine = h.id;
             return Set(WaitKind::Routine, 0);
         }
 
     private:
-        std::suspend_always Set(WaitKind kind, double value) noexcept {
+        coro::suspend_always Set(WaitKind kind, double value) noexcept {
             wait = kind;
             amount = value;
             return {};
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/engine/assets/asset_types.h"
+#include "platform/engine/scene/json_text.h"
 #include "platform/engine/scene/project.h"
 #include "platform/engine/scene/scene_loader.h"
 
@@ -25,12 +26,25 @@ std::vector<std::filesystem::path> JsonFilesIn(const std::filesystem::path& dir)
     std::sort(out.begin(), out.end());
     return out;
 }
+
+/// A file written to be included ({"object": ...}) rather than loaded as a scene.
+bool IsIncludeFile(const std::string& path) {
+    std::string text;
+    scene_detail::JsonDocument doc;
+    Diagnostics ignored; // a broken file is checked, and reported, as a scene
+    if (!scene_detail::ReadTextFile(path, text, ignored) ||
+        !scene_detail::ParseJsonText(text, path, doc, ignored))
+        return false;
+    const auto& root = doc.Root();
+    return root.is_object() && root.find("object") != root.end() && root.find("objects") == root.end();
+}
 } // namespace
 
 std::string ContentCheck::Summary(const std::string& contentDir) const {
     std::string counts = fmt::format(
         "{}, {}, {} ({})", Plural(scenes, "scene", "scenes"), Plural(templates, "template", "templates"),
         Plural(assets, "asset", "assets"), Plural(assetFiles, "asset file", "asset files"));
+    if (dataFiles > 0) counts += ", " + Plural(dataFiles, "data file", "data files");
     std::string warnings =
         diagnostics.WarningCount() ? ", " + Plural(diagnostics.WarningCount(), "warning", "warnings") : "";
     if (Clean()) return fmt::format("{} is clean: {}{}", contentDir, counts, warnings);
@@ -38,7 +52,106 @@ std::string ContentCheck::Summary(const std::string& contentDir) const {
                        warnings, counts);
 }
 
-ContentCheck CheckContent(const std::filesystem::path& contentDir) {
+namespace {
+
+/// The object at a path of names from one of the roots ("Canvas/MainPanel/Play"), or nullptr.
+const GameObject* FindInRoots(const std::vector<GameObject*>& roots, std::string_view path) {
+    std::size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (const GameObject* root : roots) {
+        if (root->Name() != first) continue;
+        const GameObject* at = root;
+        std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        while (at && !rest.empty()) {
+            std::size_t next = rest.find('/');
+            std::string_view name = rest.substr(0, next);
+            const GameObject* child = nullptr;
+            for (const Transform* t : at->transform.Children())
+                if (t->gameObject.Name() == name) {
+                    child = &t->gameObject;
+                    break;
+                }
+            at = child;
+            rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+        }
+        if (at) return at;
+    }
+    return nullptr;
+}
+
+bool HoldsComponent(const GameObject& object, const TypeInfo& type) {
+    for (const auto& c : object.Components())
+        if (c->Type().IsA(&type)) return true;
+    for (const Transform* child : object.transform.Children())
+        if (HoldsComponent(child->gameObject, type)) return true;
+    return false;
+}
+
+/// What a scene of the rules must hold, said at the scene file's object list.
+void CheckSceneRule(const ContentRules::Scene& rule, const std::string& file,
+                    const std::vector<GameObject*>& roots, Diagnostics& diag) {
+    for (const TypeInfo* type : rule.components) {
+        bool found = false;
+        for (const GameObject* root : roots)
+            found = found || HoldsComponent(*root, *type);
+        if (!found)
+            diag.Error(file, "/objects",
+                       fmt::format("{} needs a {} (the game looks it up), found none", rule.role, type->name));
+    }
+    for (const std::string& path : rule.paths)
+        if (!FindInRoots(roots, path))
+            diag.Error(file, "/objects",
+                       fmt::format("{} needs the object {} (the game looks it up by path), found none",
+                                   rule.role, path));
+}
+
+/// Bound listeners whose fixed argument is a build index must name a scene of the list.
+void CheckSceneIndexes(const scene_detail::Json& j, scene_detail::Pointer& at, const ContentRules& rules,
+                       std::size_t sceneCount, const std::string& file, Diagnostics& diag) {
+    using scene_detail::PointerScope;
+    if (j.is_object()) {
+        auto op = j.find("operation");
+        auto arg = j.find("argument");
+        if (op != j.end() && arg != j.end() && op->is_string() && arg->is_number_integer() &&
+            std::find(rules.sceneIndexOperations.begin(), rules.sceneIndexOperations.end(), op->Str()) !=
+                rules.sceneIndexOperations.end()) {
+            const bool inList = arg->is_number_unsigned() ? arg->Unsigned() < sceneCount
+                                                          : arg->Int() >= 0 &&
+                                                                static_cast<std::uint64_t>(arg->Int()) < sceneCount;
+            if (!inList) {
+                PointerScope here(at, std::string_view("argument"));
+                diag.Error(file, at.Text(),
+                           fmt::format("{} asks for scene {}, but the project lists scenes 0 to {}", op->Str(),
+                                       arg->dump(), static_cast<long>(sceneCount) - 1));
+            }
+        }
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            PointerScope here(at, it.key());
+            CheckSceneIndexes(*it, at, rules, sceneCount, file, diag);
+        }
+    } else if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            PointerScope here(at, i);
+            CheckSceneIndexes(j[i], at, rules, sceneCount, file, diag);
+        }
+    }
+}
+
+void ScanSceneIndexes(const std::string& path, const ContentRules& rules, std::size_t sceneCount,
+                      Diagnostics& diag) {
+    std::string text;
+    scene_detail::JsonDocument doc;
+    Diagnostics ignored; // the scene's own check reports a broken file
+    if (!scene_detail::ReadTextFile(path, text, ignored) ||
+        !scene_detail::ParseJsonText(text, path, doc, ignored))
+        return;
+    scene_detail::Pointer at;
+    CheckSceneIndexes(doc.Root(), at, rules, sceneCount, path, diag);
+}
+
+} // namespace
+
+ContentCheck CheckContent(const std::filesystem::path& contentDir, const ContentRules& rules) {
     ContentCheck result;
     Diagnostics& diag = result.diagnostics;
     Engine engine; // templates and checked scenes are dormant trees of this engine only
@@ -46,25 +159,57 @@ ContentCheck CheckContent(const std::filesystem::path& contentDir) {
     ProjectSettings project;
     LoadProject(contentDir, project, assets, diag);
     LoadContext context{&project, &assets};
+    const std::string projectFile = project.FilePath("project.json");
 
     std::set<std::string> seen; // by normalised path
+    seen.insert(projectFile);
     for (const Asset* a : assets.All())
         if (auto t = dynamic_cast<const TemplateAsset*>(a)) {
             if (t->file.empty()) continue;
             seen.insert(project.FilePath(t->file));
             ++result.templates;
         }
-    for (const auto& scene : project.scenes) {
-        std::string path = project.FilePath(scene.file);
+    std::vector<std::string> sceneFiles; // every file a listed scene reads, included ones too
+    for (std::size_t index = 0; index < project.scenes.size(); ++index) {
+        std::string path = project.FilePath(project.scenes[index].file);
+        const auto first = std::find_if(project.scenes.begin(), project.scenes.begin() + index,
+                                        [&](const auto& s) { return project.FilePath(s.file) == path; });
+        if (first != project.scenes.begin() + index) {
+            diag.Error(projectFile, fmt::format("/scenes/{}", index),
+                       fmt::format("{} is listed again (it is build index {} already)", path,
+                                   first - project.scenes.begin()));
+            continue;
+        }
         if (!seen.insert(path).second) continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue; // reported with the project
-        CheckSceneFile(path, context, diag);
+        std::vector<std::string> included;
+        CheckSceneFile(path, context, diag, &included, [&](const std::vector<GameObject*>& roots) {
+            if (roots.empty()) diag.Error(path, "/objects", "the scene has no objects: nothing could play");
+            for (const ContentRules::Scene& rule : rules.scenes)
+                if (rule.buildIndex == static_cast<int>(index)) CheckSceneRule(rule, path, roots, diag);
+        });
+        seen.insert(included.begin(), included.end());
+        sceneFiles.push_back(path);
+        sceneFiles.insert(sceneFiles.end(), included.begin(), included.end());
         ++result.scenes;
     }
+    for (const ContentRules::Scene& rule : rules.scenes)
+        if (rule.buildIndex >= static_cast<int>(project.scenes.size()))
+            diag.Error(projectFile, "/scenes",
+                       fmt::format("build index {} must be {}, but the project lists {} scene{}", rule.buildIndex,
+                                   rule.role, project.scenes.size(), project.scenes.size() == 1 ? "" : "s"));
+    if (!rules.sceneIndexOperations.empty())
+        for (const std::string& file : sceneFiles)
+            ScanSceneIndexes(file, rules, project.scenes.size(), diag);
+
     for (const auto& file : JsonFilesIn(contentDir / "scenes")) {
         std::string path = file.lexically_normal().generic_string();
         if (!seen.insert(path).second) continue;
+        if (IsIncludeFile(path)) {
+            diag.Warning(path, "", "included by no scene, so not loaded");
+            continue;
+        }
         diag.Warning(path, "", "not in the project's scene list");
         CheckSceneFile(path, context, diag);
         ++result.scenes;
@@ -81,8 +226,26 @@ ContentCheck CheckContent(const std::filesystem::path& contentDir) {
         listedAssetFiles.insert(project.FilePath(f));
     for (const auto& file : JsonFilesIn(contentDir / "assets")) {
         std::string path = file.lexically_normal().generic_string();
+        seen.insert(path);
         if (!listedAssetFiles.count(path))
             diag.Warning(path, "", "not listed in the project's assets, so not loaded");
+    }
+    seen.insert(listedAssetFiles.begin(), listedAssetFiles.end());
+    for (const ContentRules::DataFile& data : rules.dataFiles) {
+        std::string path = project.FilePath(data.file);
+        seen.insert(path);
+        data.check(path, diag);
+        ++result.dataFiles;
+    }
+    // Whatever else lies in the folder is read by nobody: say so, so a misnamed file is noticed.
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(contentDir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec)) continue;
+        std::string path = it->path().lexically_normal().generic_string();
+        if (seen.count(path)) continue;
+        diag.Warning(path, "", it->is_regular_file(ec) ? "no part of the game reads this file"
+                                                        : "not a regular file, and no part of the game reads it");
     }
     result.assets = static_cast<int>(assets.Count());
     result.assetFiles = static_cast<int>(project.assetFiles.size());

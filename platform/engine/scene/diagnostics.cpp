@@ -1,8 +1,23 @@
 #include "platform/engine/scene/diagnostics.h"
 
+#include <fmt/format.h>
+
 #include "platform/engine/log/log.h"
 
 namespace engine {
+
+namespace {
+constexpr std::size_t kEchoLength = 60;
+}
+
+std::string EchoName(std::string_view name) {
+    if (name.size() <= kEchoLength) return std::string(name);
+    std::size_t cut = kEchoLength - 3;
+    // Never split a UTF-8 sequence: back up to the start of the character.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return fmt::format("{}... ({} bytes)", name.substr(0, cut), name.size());
+}
 
 std::string Diagnostic::ToString() const {
     std::string out = file;

@@ -4,6 +4,7 @@
 // was expected and found. Loaders report every error they find, not only the first.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -16,6 +17,9 @@ struct Diagnostic {
     /// "file: where: message".
     std::string ToString() const;
 };
+
+/// A name taken from a file, as messages echo it: at most 60 bytes, longer ones cut with "..." and their size.
+std::string EchoName(std::string_view name);
 
 class Diagnostics {
 public:

@@ -1,5 +1,7 @@
 #include "platform/engine/scene/json_text.h"
 
+#include "platform/engine/scene/data_file.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fmt/format.h>
@@ -294,15 +296,7 @@ bool ParseJsonText(std::string_view text, const std::string& file, JsonDocument&
 }
 
 bool ReadTextFile(const std::string& path, std::string& out, Diagnostics& diag) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        diag.Error(path, "", "cannot be read (no such file?)");
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = std::move(s).str();
-    return true;
+    return ReadInputFile(path, kContentFile, out, diag);
 }
 
 std::size_t Pointer::Push(std::string_view key) {

@@ -126,7 +126,7 @@ private:
 /// Parses content text (comments allowed). A syntax error is reported with its line and column and gives
 /// false; a key given twice in one object is an error too (the document is still made).
 bool ParseJsonText(std::string_view text, const std::string& file, JsonDocument& out, Diagnostics& diag);
-/// Reads a whole file; false (reported) when it cannot be read.
+/// Reads a whole content file through the bounded reader (data_file.h); false (reported) when it cannot.
 bool ReadTextFile(const std::string& path, std::string& out, Diagnostics& diag);
 
 /// A JSON pointer built while walking a document: push a token, pop back to a mark.

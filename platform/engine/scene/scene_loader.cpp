@@ -1,7 +1,9 @@
 #include "platform/engine/scene/scene_loader.h"
 
 #include <deque>
+#include <filesystem>
 #include <fmt/format.h>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/engine/scene/loader_internal.h"
@@ -14,10 +16,12 @@ namespace {
 
 // Contents:
 //   the document model (objects and components as the file gives them, with what was built for them)
-//   FileLoader: phase 1 (create, set plain fields), phase 2 (references, events), reference resolution
+//   FileLoader: phase 1 (create, set plain fields), included files, phase 2 (references, events),
+//   reference resolution
 //   the public entry points and the scene list
 
 constexpr int kMaxObjectDepth = 128; // children inside children; deeper is surely a broken file
+constexpr int kMaxIncludeDepth = 16; // files including files
 
 const ProjectSettings& DefaultProject() {
     static const ProjectSettings project = ProjectSettings::Defaults();
@@ -38,7 +42,8 @@ struct ComponentNode {
 struct ObjectNode {
     std::string name;
     std::string pointer;
-    std::string path; ///< filled when a path is first looked up
+    const std::string* file = nullptr; ///< the file that gives it (the scene's own, or an included one)
+    std::string path;                  ///< filled when a path is first looked up
     ObjectNode* parent = nullptr;
     std::vector<ComponentNode> components;
     GameObject* live = nullptr; ///< nullptr when not built (a "once" object on a later load)
@@ -47,8 +52,8 @@ struct ObjectNode {
 
 struct IdEntry {
     ObjectNode* object = nullptr;
-    int component = -1; ///< the id names this component of the object
-    std::string pointer;
+    int component = -1;  ///< the id names this component of the object
+    std::string pointer; ///< with the file's name first when it is an included file
 };
 
 enum class Mode {
@@ -60,10 +65,12 @@ enum class Mode {
 class FileLoader final : public ObjectResolver {
 public:
     FileLoader(Reporter& report, const LoadContext& context, TemplateSource* templates, Mode mode,
-               Scene* scene)
+               Scene* scene, std::vector<std::string>* included = nullptr)
         : report_(report), project_(context.project ? *context.project : DefaultProject()),
-          reader_(report, context, this, templates), mode_(mode), scene_(scene) {
+          reader_(report, context, this, templates), mode_(mode), scene_(scene), included_(included) {
         firstLoad_ = mode != Mode::Scene || Engine::Current().LoadCount(scene->BuildIndex()) <= 1;
+        files_.push_back(report.File());
+        fileStack_.push_back(&files_.back());
     }
 
     void BuildScene(const Json& doc);
@@ -75,6 +82,11 @@ public:
     bool Resolve(std::string_view ref, const TypeInfo* named, const TypeInfo* want, RefTarget& out) override;
 
 private:
+    /// An entry of an objects or children list: an object, or {"include": "file"}.
+    void BuildEntry(const Json& j, ObjectNode* parent, bool skipped, int depth);
+    void BuildInclude(const Json& j, ObjectNode* parent, bool skipped, int depth);
+    /// The current pointer, with the file's name first inside an included file.
+    std::string Where() const;
     void BuildObject(const Json& j, ObjectNode* parent, bool skipped, int depth,
                      const std::string* defaultName);
     void BuildPlacement(const Json& j, ObjectNode& node);
@@ -90,7 +102,11 @@ private:
     Mode mode_;
     Scene* scene_;
     bool firstLoad_ = true;
-    std::deque<ObjectNode> nodes_; // parents before children; addresses stay put
+    std::vector<std::string>* included_;
+    std::deque<std::string> files_;                      // the scene's file, then each included one
+    std::vector<const std::string*> fileStack_;          // the file being read, innermost last
+    std::deque<std::unique_ptr<JsonDocument>> includes_; // ids_ keys and deferred fields point into them
+    std::deque<ObjectNode> nodes_;                       // parents before children; addresses stay put
     std::vector<ObjectNode*> roots_;
     std::unordered_map<std::string_view, IdEntry> ids_; // keys in the document
     std::unordered_map<std::string, std::vector<ObjectNode*>> paths_;
@@ -114,7 +130,7 @@ void FileLoader::BuildScene(const Json& doc) {
     }
     for (std::size_t i = 0; i < objects->size(); ++i) {
         PointerScope item(report_.At(), i);
-        BuildObject((*objects)[i], nullptr, false, 0, nullptr);
+        BuildEntry((*objects)[i], nullptr, false, 0);
     }
 }
 
@@ -145,6 +161,7 @@ void FileLoader::BuildObject(const Json& j, ObjectNode* parent, bool skipped, in
     ObjectNode& node = nodes_.emplace_back();
     node.parent = parent;
     node.pointer = report_.At().Text();
+    node.file = fileStack_.back();
     if (!parent) roots_.push_back(&node);
     if (!j.is_object()) {
         report_.Error(fmt::format("expected an object, found {}", DescribeJson(j)));
@@ -256,10 +273,92 @@ void FileLoader::BuildObject(const Json& j, ObjectNode* parent, bool skipped, in
         } else {
             for (std::size_t i = 0; i < it->size(); ++i) {
                 PointerScope item(report_.At(), i);
-                BuildObject((*it)[i], &node, skip, depth + 1, nullptr);
+                BuildEntry((*it)[i], &node, skip, depth + 1);
             }
         }
     }
+}
+
+// --- Included files --------------------------------------------------------------------------------
+
+void FileLoader::BuildEntry(const Json& j, ObjectNode* parent, bool skipped, int depth) {
+    if (j.is_object() && j.find("include") != j.end())
+        BuildInclude(j, parent, skipped, depth);
+    else
+        BuildObject(j, parent, skipped, depth, nullptr);
+}
+
+std::string FileLoader::Where() const {
+    if (fileStack_.size() == 1) return report_.At().Text();
+    return fmt::format("{}: {}", *fileStack_.back(), report_.At().Text());
+}
+
+void FileLoader::BuildInclude(const Json& j, ObjectNode* parent, bool skipped, int depth) {
+    if (mode_ == Mode::Template) {
+        report_.Error("a template is one file: \"include\" is for scenes");
+        return;
+    }
+    CheckKeys(j, {"include"}, report_);
+    PointerScope at(report_.At(), std::string_view("include"));
+    const Json& name = *j.find("include");
+    if (!name.is_string() || name.Str().empty()) {
+        report_.Error(
+            fmt::format("expected a file name relative to this file, found {}", DescribeJson(name)));
+        return;
+    }
+    std::filesystem::path relative{std::string(name.Str())};
+    bool leaves = relative.is_absolute();
+    for (const auto& part : relative)
+        leaves = leaves || part == "..";
+    if (leaves) {
+        report_.Error(
+            fmt::format("an included file lies beside this file or below it: {}", DescribeJson(name)));
+        return;
+    }
+    if (fileStack_.size() > static_cast<std::size_t>(kMaxIncludeDepth)) {
+        report_.Error(fmt::format("files include each other deeper than {} levels", kMaxIncludeDepth));
+        return;
+    }
+    std::string path = (std::filesystem::path(*fileStack_.back()).parent_path() / relative)
+                           .lexically_normal()
+                           .generic_string();
+    for (const std::string* open : fileStack_)
+        if (*open == path) {
+            report_.Error(fmt::format("\"{}\" includes itself through this entry", path));
+            return;
+        }
+    if (included_) included_->push_back(path);
+
+    Diagnostics& diag = report_.Diag();
+    std::string text;
+    if (Diagnostics unread; !ReadTextFile(path, text, unread)) { // said once, at the entry
+        report_.Error(fmt::format("the included file \"{}\" cannot be read (no such file?)", path));
+        return;
+    }
+    auto& doc = *includes_.emplace_back(std::make_unique<JsonDocument>());
+    if (!ParseJsonText(text, path, doc, diag)) return; // reported with line and column in that file
+
+    files_.push_back(path);
+    fileStack_.push_back(&files_.back());
+    std::string outerFile = report_.SwapFile(path);
+    std::string outerPointer = report_.At().Text();
+    report_.At().Reset({});
+    const Json& root = doc.Root();
+    if (!root.is_object()) {
+        report_.Error(
+            fmt::format("expected an included object {{\"object\": {{...}}}}, found {}", DescribeJson(root)));
+    } else {
+        CheckKeys(root, {"object"}, report_);
+        if (auto object = root.find("object"); object == root.end()) {
+            report_.Error("an included file needs an \"object\"");
+        } else {
+            PointerScope item(report_.At(), std::string_view("object"));
+            BuildObject(*object, parent, skipped, depth, nullptr);
+        }
+    }
+    report_.At().Reset(std::move(outerPointer));
+    report_.SwapFile(std::move(outerFile));
+    fileStack_.pop_back();
 }
 
 void FileLoader::BuildPlacement(const Json& j, ObjectNode& node) {
@@ -355,7 +454,8 @@ void FileLoader::BuildComponent(const Json& j, ObjectNode& node, std::size_t ind
             continue;
         }
         Value v;
-        if (reader_.Read(*it, *f->type, v) && component.live) SetField(*f, *component.live, v, report_);
+        if (reader_.Read(*it, *f->type, f->range, v) && component.live)
+            SetField(*f, *component.live, v, report_);
     }
 }
 
@@ -369,7 +469,7 @@ void FileLoader::DeclareId(const Json& id, ObjectNode& node, int component) {
         report_.Error(fmt::format("write the id without '#' (references add it): {}", DescribeJson(id)));
         return;
     }
-    auto [it, added] = ids_.try_emplace(text, IdEntry{&node, component, report_.At().Text()});
+    auto [it, added] = ids_.try_emplace(text, IdEntry{&node, component, Where()});
     if (!added)
         report_.Error(fmt::format("duplicate id \"{}\" (first declared at {})", text, it->second.pointer));
 }
@@ -382,12 +482,14 @@ void FileLoader::ResolveAll() {
             ComponentNode& component = node.components[i];
             if (component.deferred.empty()) continue;
             report_.At().Reset(fmt::format("{}/components/{}/fields", node.pointer, i));
+            std::string outerFile = report_.SwapFile(*node.file);
             for (const auto& d : component.deferred) {
                 PointerScope at(report_.At(), d.key);
                 Value v;
-                if (reader_.Read(*d.value, *d.field->type, v) && component.live)
+                if (reader_.Read(*d.value, *d.field->type, d.field->range, v) && component.live)
                     SetField(*d.field, *component.live, v, report_);
             }
+            report_.SwapFile(std::move(outerFile));
         }
     }
     report_.At().Reset({});
@@ -533,21 +635,23 @@ bool LoadSceneFile(const std::string& path, Scene& scene, const LoadContext& con
 }
 
 bool CheckSceneText(std::string_view text, const std::string& file, const LoadContext& context,
-                    Diagnostics& diag) {
+                    Diagnostics& diag, std::vector<std::string>* included, const SceneInspector& inspect) {
     Reporter report(file, diag);
     JsonDocument doc;
     if (!ParseDocument(text, file, doc, diag)) return false;
-    FileLoader loader(report, context, nullptr, Mode::Check, nullptr);
+    FileLoader loader(report, context, nullptr, Mode::Check, nullptr, included);
     loader.BuildScene(doc.Root());
     loader.ResolveAll();
+    if (inspect && !report.Failed()) inspect(loader.BuiltRoots());
     DestroyAll(loader.BuiltRoots());
     return !report.Failed();
 }
 
-bool CheckSceneFile(const std::string& path, const LoadContext& context, Diagnostics& diag) {
+bool CheckSceneFile(const std::string& path, const LoadContext& context, Diagnostics& diag,
+                    std::vector<std::string>* included, const SceneInspector& inspect) {
     std::string text;
     if (!ReadTextFile(path, text, diag)) return false;
-    return CheckSceneText(text, path, context, diag);
+    return CheckSceneText(text, path, context, diag, included, inspect);
 }
 
 GameObject* scene_detail::LoadTemplateDocument(std::string_view text, const std::string& file,

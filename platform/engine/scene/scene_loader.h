@@ -6,6 +6,7 @@
 // load failed with every error found reported: a scene builder then returns false and the core frees the
 // half-built scene, which never woke; a failed template's tree is destroyed.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,15 @@ bool LoadSceneText(std::string_view text, const std::string& file, Scene& scene,
                    Diagnostics& diag);
 
 /// Checks a scene file as a load would, without loading it: its objects are built as dormant trees outside
-/// every scene, then destroyed. Nothing wakes. False on any error.
-bool CheckSceneFile(const std::string& path, const LoadContext& context, Diagnostics& diag);
+/// every scene, then destroyed. Nothing wakes. False on any error. When given, included collects every file
+/// the scene includes (normalised paths).
+/// When given, inspect sees the built (dormant) roots before they go, if the scene built without errors.
+using SceneInspector = std::function<void(const std::vector<GameObject*>& roots)>;
+bool CheckSceneFile(const std::string& path, const LoadContext& context, Diagnostics& diag,
+                    std::vector<std::string>* included = nullptr, const SceneInspector& inspect = {});
 bool CheckSceneText(std::string_view text, const std::string& file, const LoadContext& context,
-                    Diagnostics& diag);
+                    Diagnostics& diag, std::vector<std::string>* included = nullptr,
+                    const SceneInspector& inspect = {});
 
 /// Loads a template file into a new dormant object tree (Engine::CreateTemplate); nullptr on any error
 /// (nothing of it is left). The root is named rootName when the file does not name it.

@@ -43,7 +43,7 @@ void CheckKeys(const Json& object, std::initializer_list<std::string_view> allow
         std::string_view key = it.key();
         if (std::find(names.begin(), names.end(), key) != names.end()) continue;
         PointerScope at(report.At(), std::string_view(key));
-        report.Error(fmt::format("unknown key \"{}\"{}", key, Suggestion(key, names)));
+        report.Error(fmt::format("unknown key \"{}\"{}", EchoName(key), Suggestion(key, names)));
     }
 }
 
@@ -260,7 +260,7 @@ bool ValueReader::ReadEnum(const Json& j, const TypeDesc& type, Value& out) {
         for (const auto& [member, value] : e->members)
             names.push_back(member);
         report_.Error(
-            fmt::format("\"{}\" is not a member of enum {}{}", name, e->name, Suggestion(name, names)));
+            fmt::format("\"{}\" is not a member of enum {}{}", EchoName(name), e->name, Suggestion(name, names)));
         return false;
     }
     if (j.is_number_integer()) {
@@ -367,6 +367,30 @@ bool ValueReader::Read(const Json& j, const TypeDesc& type, Value& out) {
     return false;
 }
 
+bool ValueReader::Read(const Json& j, const TypeDesc& type, const std::optional<ValueRange>& range,
+                       Value& out) {
+    if (!Read(j, type, out)) return false;
+    if (!range) return true;
+    auto within = [&](const Value& v) {
+        double number = 0;
+        if (const int* i = v.As<int>()) number = *i;
+        else if (const float* f = v.As<float>()) number = *f;
+        else return true; // only numbers have bounds
+        if (number >= range->min && number <= range->max) return true;
+        report_.Error(fmt::format("{} is out of range: expected a value from {} to {}", number, range->min,
+                                  range->max));
+        return false;
+    };
+    const Value::List* items = out.As<Value::List>();
+    if (!items) return within(out);
+    bool ok = true;
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        PointerScope at(report_.At(), i);
+        ok = within((*items)[i]) && ok;
+    }
+    return ok;
+}
+
 bool ValueReader::ReadList(const Json& j, const TypeDesc& type, Value& out) {
     if (!j.is_array()) {
         Mismatch(type, j);
@@ -417,13 +441,13 @@ bool ValueReader::ReadRecord(const Json& j, const TypeDesc& type, Value& out) {
         PointerScope at(report_.At(), std::string_view(it.key()));
         const FieldInfo* f = record->FindField(it.key());
         if (!f) {
-            report_.Error(fmt::format("record {} has no field \"{}\"{}", record->name, it.key(),
+            report_.Error(fmt::format("record {} has no field \"{}\"{}", record->name, EchoName(it.key()),
                                       Suggestion(it.key(), FieldNames(*record))));
             ok = false;
             continue;
         }
         Value v;
-        if (Read(*it, *f->type, v))
+        if (Read(*it, *f->type, f->range, v))
             value.fields.emplace_back(it.key(), std::move(v));
         else
             ok = false;
@@ -446,11 +470,11 @@ const TypeInfo* ValueReader::ComponentType(const Json& name) {
         std::vector<std::string_view> names;
         for (const TypeInfo* t : TypeRegistry::Get().Types())
             if (t->isComponent) names.push_back(t->name);
-        report_.Error(fmt::format("unknown component type \"{}\"{}", text, Suggestion(text, names)));
+        report_.Error(fmt::format("unknown component type \"{}\"{}", EchoName(text), Suggestion(text, names)));
         return nullptr;
     }
     if (!type->isComponent) {
-        report_.Error(fmt::format("{} is not a component type", text));
+        report_.Error(fmt::format("{} is not a component type", EchoName(text)));
         return nullptr;
     }
     return type;
@@ -524,7 +548,7 @@ bool ValueReader::ReadAsset(std::string_view name, const TypeInfo* named, const 
         if (context_.assets)
             for (const Asset* a : context_.assets->All())
                 names.push_back(a->Name());
-        report_.Error(fmt::format("unknown asset \"{}\"{}", name, Suggestion(name, names)));
+        report_.Error(fmt::format("unknown asset \"{}\"{}", EchoName(name), Suggestion(name, names)));
         return false;
     }
     const TypeInfo* actual = TypeOfObject(asset);
@@ -659,7 +683,7 @@ bool ValueReader::ReadListener(const Json& j, const TypeDesc* eventArgument, Val
         std::string hint = Suggestion(opName, OperationNames(*resolved.type));
         if (hint.empty() && resolved.type == TypeRegistry::Of<GameObject>())
             hint = " (name the \"component\" that has it)";
-        report_.Error(fmt::format("{} has no operation \"{}\"{}", resolved.type->name, opName, hint));
+        report_.Error(fmt::format("{} has no operation \"{}\"{}", resolved.type->name, EchoName(opName), hint));
         return false;
     }
 
@@ -691,7 +715,7 @@ bool ValueReader::ReadListener(const Json& j, const TypeDesc* eventArgument, Val
             }
             mode = "event";
         } else {
-            if (!Read(*arg, *op->argument, argument)) return false;
+            if (!Read(*arg, *op->argument, op->range, argument)) return false;
             mode = "fixed";
         }
     }

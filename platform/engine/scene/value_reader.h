@@ -26,6 +26,12 @@ public:
     /// True when an error was reported through it (or into diag) since it was made.
     bool Failed() const { return diag_.ErrorCount() > start_; }
     const std::string& File() const { return file_; }
+    Diagnostics& Diag() { return diag_; }
+    /// Errors from here on name this file (an included one); gives back the previous name.
+    std::string SwapFile(std::string file) {
+        std::swap(file_, file);
+        return file;
+    }
 
 private:
     std::string file_;
@@ -65,6 +71,8 @@ public:
 
     /// Reads j as a value of the type; false after reporting at the current pointer.
     bool Read(const Json& j, const TypeDesc& type, Value& out);
+    /// Read, then the bounds (a number, or each number of a list, reported at its own pointer).
+    bool Read(const Json& j, const TypeDesc& type, const std::optional<ValueRange>& range, Value& out);
     /// The component type with this name, reported when unknown or not a component.
     const TypeInfo* ComponentType(const Json& name);
     Reporter& Report() { return report_; }

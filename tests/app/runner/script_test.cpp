@@ -36,27 +36,81 @@ TEST(Script, StepsReadAsWritten) {
     EXPECT_FLOAT_EQ((*steps)[8].value.y, 1.0f);
 }
 
+// Mistakes read as content mistakes do: the file, the step's pointer, what was expected and found.
 TEST(Script, MistakesAreReportedWithTheStep) {
     struct Case {
         const char* text;
         const char* error;
     } cases[] = {
-        {"{", "s.json: not valid JSON"},
-        {R"([1, 2])", "s.json: expected an object with a \"steps\" list"},
-        {R"({"steps": [{"clik": "A"}]})", "s.json: /steps/0: unknown step"},
+        {"{", "s.json: line 1, column 2: syntax error"},
+        {R"([1, 2])", "s.json: expected an object with a \"steps\" list, found a list of 2"},
+        {R"({"steps": [], "step": 1})", "s.json: /step: unknown key \"step\" (did you mean \"steps\"?)"},
+        {R"({"steps": [3]})", "s.json: /steps/0: expected a step object"},
+        {R"({"steps": [{"clik": "A"}]})", "s.json: /steps/0: unknown step: expected one of click"},
+        {R"({"steps": [{"click": "A", "wait": 1}]})",
+         "s.json: /steps/0: a step does one thing: found both \"click\" and \"wait\""},
+        {R"({"steps": [{"click": "A", "timout": 1}]})",
+         "s.json: /steps/0/timout: record ClickStep has no field \"timout\" (did you mean \"timeout\"?)"},
         {R"({"steps": [{"wait": 1}, {"wait": -1}]})",
-         "s.json: /steps/1: \"wait\" takes a number of at least 0"},
-        {R"({"steps": [{"click": 3}]})", "s.json: /steps/0: \"click\" takes a string"},
-        {R"({"steps": [{"axis": "Mouse X"}]})", "s.json: /steps/0: \"axis\" needs a number \"value\""},
-        {R"({"steps": [{"frames": 1.5}]})", "s.json: /steps/0: \"frames\" takes a whole number"},
+         "s.json: /steps/1/wait: \"wait\" takes seconds from 0 to 86400, found -1"},
+        {R"({"steps": [{"until": "A", "timeout": 1e9}]})",
+         "s.json: /steps/0/timeout: \"timeout\" takes seconds from 0 to 86400"},
+        {R"({"steps": [{"click": 3}]})", "s.json: /steps/0/click: expected string, found 3"},
+        {R"({"steps": [{"press": ""}]})", "s.json: /steps/0/press: \"press\" takes a non-empty name"},
+        {R"({"steps": [{"axis": "Mouse X"}]})", "s.json: /steps/0: \"axis\" needs a \"value\" of a number"},
+        {R"({"steps": [{"frames": 1.5}]})", "s.json: /steps/0/frames: expected int, found 1.5"},
+        {R"({"steps": [{"frames": 100000001}]})",
+         "s.json: /steps/0/frames: \"frames\" takes a whole number from 0 to 100000000, found 100000001"},
         {R"({"steps": [{"stick": "Move", "value": [1]}]})",
-         "s.json: /steps/0: \"stick\" needs a \"value\" of [x, y]"},
+         "s.json: /steps/0/value: expected vector2 (a list of 2 numbers), found a list of 1"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(runner::ParseScript(c.text, "s.json", &error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
     }
+    // Every mistake of the file, not only the first.
+    std::string error;
+    EXPECT_FALSE(runner::ParseScript(R"({"steps": [{"wait": -1}, {"wait": 1}, {"click": 2}]})", "s.json", &error));
+    EXPECT_EQ(error, "s.json: /steps/0/wait: \"wait\" takes seconds from 0 to 86400, found -1\n"
+                     "s.json: /steps/2/click: expected string, found 2");
+}
+
+// A name the touch controls lack would be written and never read: the step fails with its index and name.
+TEST(Script, NamesMustBeTouchControls) {
+    kits::touch::TouchConfig controls;
+    controls.buttons.push_back({"Fire", {}});
+    controls.axes.push_back({"Mouse X", {}, 1, false});
+    controls.joysticks.push_back({"Move", "Joystick Move X", "Joystick Move Y", {1, 1}, {}, {1, 1}, false, false});
+    struct Case {
+        const char* steps;
+        const char* error; // empty: every name is known
+    } cases[] = {
+        {R"({"press": "Fire"}, {"release": "Fire"}, {"axis": "Mouse X", "value": 1},
+            {"axis": "Joystick Move Y", "value": 1}, {"stick": "Move", "value": [0, 1]})",
+         ""},
+        {R"({"wait": 1}, {"press": "Fier"})", "script step 1: unknown button \"Fier\" (not in the touch controls)"},
+        {R"({"release": "Jump"})", "script step 0: unknown button \"Jump\""},
+        {R"({"axis": "Mouse Z", "value": 1})", "script step 0: unknown axis \"Mouse Z\""},
+        {R"({"stick": "Joystick Move X", "value": [0, 1]})", "script step 0: unknown stick \"Joystick Move X\""},
+        {R"({"click": "Fire"}, {"until": "Nowhere"})", ""}, // objects are looked for while playing
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto steps = runner::ParseScript(std::string(R"({"steps": [)") + c.steps + "]}", "s.json", &error);
+        ASSERT_TRUE(steps) << error;
+        std::string unknown = runner::CheckScriptNames(*steps, controls);
+        if (*c.error == '\0')
+            EXPECT_EQ(unknown, "") << c.steps;
+        else
+            EXPECT_EQ(unknown.rfind(c.error, 0), 0u) << c.steps << " gave: " << unknown;
+    }
+    // A huge name is echoed cut to a readable length.
+    std::string error;
+    auto steps = runner::ParseScript(R"({"steps": [{"press": ")" + std::string(100'000, 'x') + "\"}]}", "s.json",
+                                     &error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_LT(runner::CheckScriptNames(*steps, controls).size(), 200u);
 }
 
 /// A run of a script file written for the case.
@@ -108,14 +162,22 @@ TEST(Script, AMissionLeftFromThePausePanelEndsTheRunWithoutAnOutcome) {
     EXPECT_NE(w.run.GetTimeline().Lines().back().find("scene menu loaded"), std::string::npos);
 }
 
-TEST(Script, AClickTheInterfaceRefusesEndsTheRunWithStatusTwo) {
-    ScriptWorld s(
-        R"({"steps": [{"click": "Canvas/MainPanel/Play"}, {"click": "Canvas/ModePanel/3", "timeout": 1}]})",
-        30);
-    runner::PlayResult result = s.world->Finish();
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(s.world->run.GetPlayer().Error(),
-              "script step 1: no clickable button Canvas/ModePanel/3 within 1 s");
+TEST(Script, AClickThatCannotHappenEndsTheRunWithStatusTwo) {
+    struct Case {
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"Canvas/ModePanel/3", "script step 1: no clickable button Canvas/ModePanel/3 within 1 s"}, // locked
+        {"Canvas/ModePanel/33", "script step 1: no object Canvas/ModePanel/33 within 1 s"},
+    };
+    for (const Case& c : cases) {
+        ScriptWorld s(std::string(R"({"steps": [{"click": "Canvas/MainPanel/Play"}, {"click": ")") + c.path +
+                          R"(", "timeout": 1}]})",
+                      30);
+        runner::PlayResult result = s.world->Finish();
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(s.world->run.GetPlayer().Error(), c.error);
+    }
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST(Session, AStoreThatCannotBeOpenedStopsTheStartWithStatusTwo) {
 TEST(Session, AMistakeInTheGameplaySceneStopsTheStartBeforeTheMenuLoads) {
     testing_support::TempDir dir;
     std::filesystem::copy(FPS_CONTENT_DIR, dir.Path(), std::filesystem::copy_options::recursive);
-    std::filesystem::path scene = dir.Path() / "scenes" / "gameplay.json";
+    std::filesystem::path scene = dir.Path() / "scenes" / "gameplay" / "level02.json";
     std::ifstream in(scene);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     in.close();
@@ -78,7 +78,8 @@ TEST(Session, AMistakeInTheGameplaySceneStopsTheStartBeforeTheMenuLoads) {
     engine::LogCapture capture;
     runner::PlayRun run(options, {});
     EXPECT_EQ(run.Start(), 2);
-    EXPECT_TRUE(capture.Contains("gameplay.json")) << "the file and place of the mistake are told";
+    EXPECT_TRUE(capture.Contains("gameplay/level02.json: /object/"))
+        << "the file and place of the mistake are told";
     EXPECT_EQ(run.Session().SceneIndex(), -1) << "nothing loaded";
 }
 

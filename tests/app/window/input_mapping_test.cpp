@@ -16,14 +16,14 @@ using kits::touch::TouchControls;
 
 constexpr const char* kConfig = R"({
     "onScreenButtons": [{"id": "Fire"}, {"id": "Jump"}],
-    "buttons": {"Fire": ["Mouse:Left", "Touch:Fire", "Pad:RightBumper"], "Forward": ["Key:W"],
-                "Zoom": ["Pad:LeftTrigger"]},
-    "axes": {"Mouse X": {"inputs": ["Mouse:X", "Touch:LookX"], "sensitivity": 0.1},
-             "Mouse Y": {"inputs": ["Mouse:Y"], "sensitivity": 0.1, "invert": true},
-             "Xbox R Trigger": ["Pad:RightTrigger"], "Xbox Dpad X": ["Pad:DpadX"]},
-    "joysticks": {"Move": {"x": "Joystick Move X", "y": "Joystick Move Y", "range": [1, 0.5],
-                           "inputs": ["Touch:Move", "Pad:Left"]},
-                  "Look": {"x": "Joystick Look X", "y": "Joystick Look Y", "inputs": ["Pad:Right"], "invertX": true}}
+    "buttons": [{"name": "Fire", "inputs": ["Mouse:Left", "Touch:Fire", "Pad:RightBumper"]},
+                {"name": "Forward", "inputs": ["Key:W"]}, {"name": "Zoom", "inputs": ["Pad:LeftTrigger"]}],
+    "axes": [{"name": "Mouse X", "inputs": ["Mouse:X", "Touch:LookX"], "sensitivity": 0.1},
+             {"name": "Mouse Y", "inputs": ["Mouse:Y"], "sensitivity": 0.1, "invert": true},
+             {"name": "Xbox R Trigger", "inputs": ["Pad:RightTrigger"]}, {"name": "Xbox Dpad X", "inputs": ["Pad:DpadX"]}],
+    "joysticks": [{"name": "Move", "x": "Joystick Move X", "y": "Joystick Move Y", "range": [1, 0.5],
+                   "inputs": ["Touch:Move", "Pad:Left"]},
+                  {"name": "Look", "x": "Joystick Look X", "y": "Joystick Look Y", "inputs": ["Pad:Right"], "invertX": true}]
 })";
 
 class InputMappingTest : public ::testing::Test {

@@ -59,12 +59,14 @@ TEST_F(GameIdsTest, TheShippedFileHoldsTheBuiltInIdsForAllSixteenNames) {
     EXPECT_EQ(GameIds::FindAchievement("achievement_unknown"), nullptr);
 }
 
-TEST_F(GameIdsTest, LoadedIdsReachTheConstantsAndMissingOnesKeepTheirIds) {
+// Mistakes are reported as scene mistakes are (file, pointer, expected and found); a wrong key or type
+// changes nothing, a missing or empty id keeps the current one.
+TEST_F(GameIdsTest, LoadedIdsReachTheConstantsAndMistakesAreReportedWhereTheyAre) {
     const GameIds::AchievementIds builtIn;
     struct Case {
         const char* why;
         std::string text;
-        Strings errors;
+        Strings errors; // "where: message"
         const char* masterId; // the first constant's id afterwards
         const char* tenId;    // the last constant's id afterwards
     };
@@ -72,9 +74,10 @@ TEST_F(GameIdsTest, LoadedIdsReachTheConstantsAndMissingOnesKeepTheirIds) {
     const std::string ten = builtIn.achievement_kill_first_ten_enemies;
     nlohmann::json wrongType = AllBut({});
     wrongType["achievement_master_all_vehicles"] = 7;
-    wrongType["achievement_kill_first_ten_enemies"] = "";
+    nlohmann::json empty = AllBut({});
+    empty["achievement_kill_first_ten_enemies"] = "";
     nlohmann::json unknown = AllBut({});
-    unknown["achievement_typo"] = "x";
+    unknown["achievement_kill_first_ten_enemie"] = "x";
     const Case cases[] = {
         {"all sixteen",
          AllBut({}).dump(),
@@ -83,39 +86,46 @@ TEST_F(GameIdsTest, LoadedIdsReachTheConstantsAndMissingOnesKeepTheirIds) {
          "id-achievement_kill_first_ten_enemies"},
         {"two missing",
          AllBut({"achievement_master_all_vehicles", "achievement_first_level_complete"}).dump(),
-         {"achievement ids: \"achievement_master_all_vehicles\" missing; kept \"" + master + "\"",
-          "achievement ids: \"achievement_first_level_complete\" missing; kept \"" +
-              builtIn.achievement_first_level_complete + "\""},
-         master.c_str(),
-         "id-achievement_kill_first_ten_enemies"},
-        {"a number and an empty text",
-         wrongType.dump(),
-         {"achievement ids: \"achievement_kill_first_ten_enemies\" must be a non-empty text; kept \"" + ten +
-              "\"",
-          "achievement ids: \"achievement_master_all_vehicles\" must be a non-empty text; kept \"" + master +
+         {"\"achievement_master_all_vehicles\" is missing; kept \"" + master + "\"",
+          "\"achievement_first_level_complete\" is missing; kept \"" + builtIn.achievement_first_level_complete +
               "\""},
          master.c_str(),
-         ten.c_str()},
-        {"an unknown name",
-         unknown.dump(),
-         {"achievement ids: unknown name \"achievement_typo\""},
-         "id-achievement_master_all_vehicles",
          "id-achievement_kill_first_ten_enemies"},
-        {"not an object",
-         "[1, 2]",
-         {"achievement ids: " + dir.File("achievements.json") + " must hold one object of name -> id"},
+        {"a number changes nothing",
+         wrongType.dump(),
+         {"/achievement_master_all_vehicles: expected string, found 7"},
          master.c_str(),
+         ten.c_str()},
+        {"an empty id keeps its id",
+         empty.dump(),
+         {"/achievement_kill_first_ten_enemies: expected a non-empty id; kept \"" + ten + "\""},
+         "id-achievement_master_all_vehicles",
+         ten.c_str()},
+        {"a misspelt name changes nothing",
+         unknown.dump(),
+         {"/achievement_kill_first_ten_enemie: record AchievementIds has no field "
+          "\"achievement_kill_first_ten_enemie\" (did you mean \"achievement_kill_first_ten_enemies\"?)"},
+         master.c_str(),
+         ten.c_str()},
+        {"not an object", "[1, 2]", {"expected one object of name -> id, found a list of 2"}, master.c_str(),
          ten.c_str()},
         {"broken JSON",
          "{\"achievement_master_all_vehicles\": ",
-         {"achievement ids: " + dir.File("achievements.json") + " is not valid JSON"},
+         {"line 1, column 37: syntax error while parsing value - unexpected end of input; expected '[', '{', "
+          "or a literal"},
          master.c_str(),
          ten.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         GameIds::ResetToDefaults();
-        Strings errors = GameIds::Load(Write(c.text));
+        engine::Diagnostics diag;
+        GameIds::Load(Write(c.text), diag);
+        Strings errors;
+        for (const engine::Diagnostic& d : diag.All()) {
+            EXPECT_EQ(d.file, dir.File("achievements.json"));
+            errors.push_back(d.where.empty() ? d.message : d.where + ": " + d.message);
+        }
         std::sort(errors.begin(), errors.end());
         Strings expected = c.errors;
         std::sort(expected.begin(), expected.end());
@@ -125,8 +135,7 @@ TEST_F(GameIdsTest, LoadedIdsReachTheConstantsAndMissingOnesKeepTheirIds) {
     }
 
     GameIds::ResetToDefaults();
-    EXPECT_EQ(GameIds::Load(dir.File("absent.json")),
-              Strings{"achievement ids: cannot read " + dir.File("absent.json")});
+    EXPECT_EQ(GameIds::Load(dir.File("absent.json")), Strings{dir.File("absent.json") + ": no such file"});
     EXPECT_EQ(A::achievement_master_all_vehicles, master);
 }
 

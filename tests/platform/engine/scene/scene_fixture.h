@@ -53,14 +53,13 @@ protected:
         Diagnostics templateDiag;
         crate->SetRoot(LoadTemplateText(kCrateTemplate, "crate.json", Context(), templateDiag, "Crate"));
         ASSERT_FALSE(templateDiag.HasErrors()) << templateDiag.ToString();
-        engine.SetSceneList({{"running",
-                              [](Scene& s) {
-                                  Engine::Current().CreateObject("Runner", &s).AddComponent<Target>();
-                                  return true;
-                              }},
-                             {"under test", [this](Scene& s) {
-                                  return LoadSceneText(text, "test.json", s, Context(), diag);
-                              }}});
+        engine.SetSceneList(
+            {{"running",
+              [](Scene& s) {
+                  Engine::Current().CreateObject("Runner", &s).AddComponent<Target>();
+                  return true;
+              }},
+             {"under test", [this](Scene& s) { return LoadSceneText(text, file, s, Context(), diag); }}});
         ASSERT_TRUE(engine.LoadSceneNow(0));
         Calls().clear();
     }
@@ -103,6 +102,7 @@ protected:
         return p;
     }();
     TemplateAsset* crate = nullptr;
+    std::string file = "test.json"; ///< the name the scene text loads as (included files are found beside it)
     std::string text;
     Diagnostics diag;
 };

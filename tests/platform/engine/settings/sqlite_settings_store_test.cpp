@@ -169,6 +169,9 @@ TEST(SqliteSettingsStore, AFileThatCannotBeOpenedIsAnErrorNotDamage) {
 }
 
 TEST(SqliteSettingsStore, ASecondOpenInTheSameProcessIsRefused) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser page has no other process and no file locks";
+#endif
     testing_support::TempDir dir;
     const fs::path file = dir.Path() / "settings.db";
     auto first = MustOpen(file);
@@ -188,6 +191,9 @@ TEST(SqliteSettingsStore, ASecondOpenInTheSameProcessIsRefused) {
 }
 
 TEST(SqliteSettingsStore, AnotherProcessHoldingTheStoreIsRefusedUntilItDies) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser page has no other process and no file locks";
+#endif
     testing_support::TempDir dir;
     const fs::path file = dir.Path() / "settings.db";
     int ready[2];
@@ -513,6 +519,9 @@ int LastReported(int fd) {
 } // namespace
 
 TEST(SqliteSettingsStore, EveryReportedWriteSurvivesTheGameBeingKilled) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser page has no other process and no file locks";
+#endif
     testing_support::TempDir dir;
     const fs::path file = dir.Path() / "settings.db";
     const unsigned seed = std::random_device{}();
