@@ -10,6 +10,7 @@
 #include "platform/engine/engine_types.h"
 #include "platform/kits/fps/fps_kit_types.h"
 #include "platform/kits/fps/input_record.h"
+#include "platform/kits/car/car_kit.h"
 #include "platform/kits/path/path_kit_types.h"
 #include "platform/kits/tank/tank_kit_types.h"
 #include "platform/kits/tween/tween_types.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
     kits::fps::RegisterFpsKitTypes();
     kits::tank::RegisterTankKitTypes();
     kits::path::RegisterPathKitTypes();
+    kits::car::RegisterCarKitTypes();
     // Lower subsystems first: a type's fields may name the types below it.
     Kv::RegisterFrameworkTypes();
     RegisterGameServicesTypes();
