@@ -7,6 +7,7 @@
 #include "game/player/player_types.h"
 #include "game/services/services_types.h"
 #include "game/shop/shop_types.h"
+#include "game/tutorial/tutorials.h"
 #include "platform/engine/engine_types.h"
 #include "platform/kits/fps/fps_kit_types.h"
 #include "platform/kits/fps/input_record.h"
@@ -33,4 +34,5 @@ void RegisterGameTypes() {
     RegisterFlowTypes();
     RegisterMenuTypes();
     RegisterShopTypes();
+    RegisterTutorialTypes();
 }
