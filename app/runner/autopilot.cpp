@@ -107,6 +107,7 @@ void Autopilot::Act() {
         player_ = {};
         look_ = {};
         strafeFrames_ = 0;
+        tank_.Reset();
         ReleaseControls();
     }
     if (scene_.Index() == kMenuScene)
@@ -309,9 +310,11 @@ void Autopilot::ReleaseControls() {
     for (const char* button : {kFire, kReload, kCrouch})
         touch.WriteButton(button, false);
     reloadDown_ = triggerDown_ = false;
+    tank_.Release();
 }
 
 void Autopilot::Fight() {
+    if (tank_.Act()) return;
     if (!player_ || !look_) {
         player_ = session_.GetEngine().FindObjectOfType<kits::fps::FPSPlayer>();
         if (player_) look_ = player_->gameObject.GetComponentInChildren<kits::fps::SmoothMouseLook>();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/runner/game_session.h"
+#include "game/combat/tank_ai.h"
 #include "game/flow/keys.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/settings/settings.h"
@@ -97,6 +98,7 @@ void Timeline::SceneLoaded() {
     stats_ = {};
     tally_ = {};
     player_ = {};
+    tankCamera_ = {};
     if (scene_.Index() != kGameplayScene) return;
 
     MissionRecord mission;
@@ -110,6 +112,8 @@ void Timeline::SceneLoaded() {
     tally_ = engine.FindObjectOfType<EnemyCountManager>();
     player_ = engine.FindObjectOfType<kits::fps::FPSPlayer>();
     hitPoints_ = player_ ? player_->hitPoints : 0;
+    tankCamera_ = engine.FindObjectOfType<kits::tank::TankCamera>();
+    tankHitsLeft_ = tankCamera_ ? tankCamera_->hits : 0;
     playerDead_ = false;
     completeShown_ = failedShown_ = false;
     missions_.back().enemies = tally_ ? tally_->AllEnemy.Length() : 0;
@@ -129,6 +133,17 @@ void Timeline::WatchEnemies() {
     if (!tally_) return;
     // Inactive ones too: in the one-after-another mode the later enemies come in during the mission.
     for (const auto& enemy : tally_->AllEnemy) {
+        if (auto* tank = enemy ? enemy->TryGetComponent<TankAI>() : nullptr) {
+            engine::Ref<engine::GameObject> who(tank->transform.Parent() ? &tank->transform.Parent()->gameObject
+                                                                        : &tank->gameObject);
+            tank->OnDestroy.AddListener([this, who] {
+                if (missions_.empty()) return;
+                MissionRecord& mission = missions_.back();
+                ++mission.kills;
+                Say(fmt::format("tank destroyed {}/{}: {}", mission.kills, mission.enemies, who ? who->Name() : "?"));
+            });
+            continue;
+        }
         auto* damage = enemy ? enemy->TryGetComponent<kits::fps::CharacterDamage>() : nullptr;
         if (!damage) continue;
         engine::Ref<engine::GameObject> who(enemy.Get());
@@ -154,6 +169,13 @@ void Timeline::WatchMission() {
         hitPoints_ = player->hitPoints;
         if (player->dead && !playerDead_) Say("the player is down");
         playerDead_ = player->dead;
+    }
+    if (kits::tank::TankCamera* camera = tankCamera_.Get(); camera && camera->tank) {
+        if (camera->hits < tankHitsLeft_) {
+            mission.tankHits += tankHitsLeft_ - camera->hits;
+            Say(fmt::format("tank hit: {} hits left", camera->hits));
+        }
+        tankHitsLeft_ = camera->hits;
     }
     GamePlayManager* flow = flow_.Get();
     if (!flow) return;

@@ -1,7 +1,7 @@
 #pragma once
 // The run as a person would tell it: what happened, at what game time. The timeline watches the game
 // after every frame and listens to the enemies' on-die events (it never changes the game): scenes loaded,
-// each mission's start, kills, damage the player took, the outcome with the results rows, and the coins
+// each mission's start, kills (enemy tanks destroyed), damage the player took (hits on the player's tank), the outcome with the results rows, and the coins
 // before and after, and in the menu what the coins bought and the gun equipped. Each line goes to a sink
 // as it happens; each mission is kept as a record for the summary and for tests.
 
@@ -17,6 +17,8 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/settings/settings_store.h"
 #include "platform/kits/fps/player.h"
+#include "platform/kits/tank/tank_camera.h"
+#include "platform/kits/tank/tank_controller.h"
 
 namespace runner {
 
@@ -31,6 +33,8 @@ struct MissionRecord {
     int kills = 0;
     int enemies = 0; ///< the level's kill requirement
     float damageTaken = 0;
+    /// Hits the player's tank took (tank levels).
+    int tankHits = 0;
     int coinsBefore = 0;
     int coinsAfter = 0;
     double startTime = 0; ///< game time
@@ -82,6 +86,9 @@ private:
     engine::Ref<EnemyCountManager> tally_;
     engine::Ref<kits::fps::FPSPlayer> player_;
     float hitPoints_ = 0;
+    /// The tank kit's main camera, which counts the player tank's remaining hits.
+    engine::Ref<kits::tank::TankCamera> tankCamera_;
+    int tankHitsLeft_ = 0;
     bool playerDead_ = false;
     bool completeShown_ = false;
     bool failedShown_ = false;

@@ -34,6 +34,16 @@ void TankCamera::ChangeView() {
     ApplyView();
 }
 
+void TankCamera::SetGunView(bool on) {
+    if (on != gunView) ChangeView();
+}
+
+void TankCamera::SetTank(engine::GameObject& vehicle) {
+    tank = vehicle.GetComponent<TankController>();
+    gunPoint_ = {};
+    ApplyView();
+}
+
 void TankCamera::ApplyView() {
     if (auto* camera = gameObject.TryGetComponent<engine::Camera>()) camera->SetEnabled(gunView);
     if (!gunView) return;
@@ -62,7 +72,10 @@ void TankCamera::Reflect(engine::TypeBuilder<TankCamera>& t) {
         .Field("onTankDestroyed", &TankCamera::onTankDestroyed)
         .Method("RegisterHit", &TankCamera::RegisterHit)
         .Method("Shake", &TankCamera::Shake)
-        .Method("ChangeView", &TankCamera::ChangeView);
+        .Method("ChangeView", &TankCamera::ChangeView)
+        .Setter<bool>("SetGunView", [](TankCamera& c, bool on) { c.SetGunView(on); })
+        .Setter<engine::Ref<engine::GameObject>>("SetTank",
+                                                 [](TankCamera& c, engine::Ref<engine::GameObject> g) { c.SetTank(*g); });
 }
 
 } // namespace kits::tank

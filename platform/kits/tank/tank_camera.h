@@ -39,6 +39,10 @@ public:
     void Shake();
     /// Orbit view to gun view and back. In the gun view without a marked gun point: a script error.
     void ChangeView();
+    /// The gun view on or off, from a button; a view already shown stays as it is.
+    void SetGunView(bool on);
+    /// Follows the tank-kit vehicle on that object (levels share one camera; each hands over its tank).
+    void SetTank(engine::GameObject& vehicle);
     bool Shaking() const { return shakeLeft_ > 0; }
     /// The current shake offset (m).
     engine::Vector3 ShakeOffset() const { return shakeOffset_; }

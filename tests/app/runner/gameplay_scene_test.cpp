@@ -39,13 +39,21 @@ TEST(GameplayScene, EveryLevelIndexPlaysItsOwnRootAloneUnderItsSky) {
         bool night = index == 3;
         EXPECT_EQ(w.Shown("Sky/NightLight"), night);
         EXPECT_EQ(w.Shown("Sky/DayLight"), !night);
-        EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6) << "only level index 6 shows the tank interface";
+        const bool tankLevel = index == 7;
+        // Index 6 by the level manager; the tank level of index 7 by its own tank interface switch.
+        EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6 || tankLevel);
         EnemyCountManager* tally = w.Tally();
         ASSERT_NE(tally, nullptr);
         EXPECT_TRUE(tally->transform.IsChildOf(w.Levels().LevelsObject[index]->transform)) << "its own tally";
         EXPECT_GE(tally->TotalEnemyToKill, 1);
         EXPECT_GE(tally->SingleEnemyDieEvent.Length(), tally->TotalEnemyToKill);
-        EXPECT_NE(w.Player(), nullptr) << "the player on foot";
+        if (tankLevel) {
+            EXPECT_EQ(w.Player(), nullptr) << "the tank level leaves the on-foot body";
+            ASSERT_NE(w.PlayerTank(), nullptr) << "and hands the tank to the tank cameras";
+            EXPECT_TRUE(w.PlayerTank()->transform.IsChildOf(w.Levels().LevelsObject[index]->transform));
+        } else {
+            EXPECT_NE(w.Player(), nullptr) << "the player on foot";
+        }
         EXPECT_EQ(w.capture.Errors(), 0);
     }
 }

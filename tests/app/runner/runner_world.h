@@ -11,6 +11,7 @@
 
 #include "app/runner/interface.h"
 #include "app/runner/play.h"
+#include "game/combat/tank_ai.h"
 #include "game/flow/enemy_count_manager.h"
 #include "game/flow/game_play_manager.h"
 #include "game/flow/stats_manager.h"
@@ -20,6 +21,8 @@
 #include "platform/engine/settings/settings.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/player.h"
+#include "platform/kits/tank/tank_camera.h"
+#include "platform/kits/tank/tank_controller.h"
 
 namespace runner_test {
 
@@ -75,12 +78,31 @@ public:
 
     EnemyCountManager* Tally() { return Engine().FindObjectOfType<EnemyCountManager>(); }
     kits::fps::FPSPlayer* Player() { return Engine().FindObjectOfType<kits::fps::FPSPlayer>(); }
-    /// Kills the level's enemy through its damage receiver, as a shot would; its on-die event does the rest.
-    void Kill(int enemy) {
-        Tally()->AllEnemy[enemy]->TryGetComponent<kits::fps::CharacterDamage>()->ApplyDamageAmount(10'000);
+    /// The player's tank on a tank level (the tank cameras hold it), or nullptr.
+    kits::tank::TankController* PlayerTank() {
+        auto* camera = Engine().FindObjectOfType<kits::tank::TankCamera>();
+        return camera ? camera->tank.Get() : nullptr;
     }
-    /// Enough hit points that nothing in a mission can kill the player.
-    void MakePlayerTough() { Player()->maximumHitPoints = Player()->hitPoints = 1e9f; }
+    /// Kills the level's enemy through its damage receiver, as a shot would (an enemy tank: as many
+    /// "Weapon" shells as it has health); its on-die or destroyed event does the rest.
+    void Kill(int enemy) {
+        engine::GameObject& target = *Tally()->AllEnemy[enemy];
+        if (auto* tank = target.TryGetComponent<TankAI>()) {
+            engine::GameObject& shell = Engine().CreateObject("Shell");
+            shell.SetTag("Weapon");
+            engine::Collision hit;
+            hit.gameObject = &shell;
+            while (tank->IsAlive) tank->OnCollisionEnter(hit);
+            Engine().Destroy(shell);
+            return;
+        }
+        target.TryGetComponent<kits::fps::CharacterDamage>()->ApplyDamageAmount(10'000);
+    }
+    /// Enough hit points (or tank hits) that nothing in a mission can kill the player.
+    void MakePlayerTough() {
+        if (auto* player = Player()) player->maximumHitPoints = player->hitPoints = 1e9f;
+        if (auto* camera = Engine().FindObjectOfType<kits::tank::TankCamera>()) camera->hits = 1'000'000;
+    }
 
     static int Int(std::string_view key, int fallback = 0) { return engine::Settings::GetInt(key, fallback); }
     static bool Has(std::string_view key) { return engine::Settings::HasKey(key); }

@@ -327,6 +327,27 @@ TEST(TankMainCamera, ShakesForAMomentAndSwitchesToTheGunPoint) {
     EXPECT_FALSE(lens.Enabled());
 }
 
+TEST(TankMainCamera, AHandedOverTankTakesTheGunViewWithIt) {
+    TankWorld w;
+    w.Ground();
+    auto first = w.MakeTank("First", {0, 0.6f, 0});
+    auto second = w.MakeTank("Second", {20, 0.6f, 0});
+    auto& camObject = w.Object("MainCamera");
+    auto& lens = camObject.AddComponent<engine::Camera>();
+    auto& cam = camObject.AddComponent<TankCamera>();
+    cam.tank = first.controller;
+    cam.SetGunView(true);
+    cam.SetGunView(true);
+    w.Frames(1);
+    EXPECT_TRUE(lens.Enabled()) << "asking twice for the gun view is no toggle";
+    cam.SetTank(second.Root().gameObject);
+    w.Frames(1);
+    auto* point = second.Root().gameObject.GetComponentInChildren<Armour_GunCamera>().Get();
+    EXPECT_LT(engine::Distance(camObject.transform.Position(), point->transform.Position()), 1e-3f);
+    cam.SetGunView(false);
+    EXPECT_FALSE(lens.Enabled());
+}
+
 TEST(TankMainCamera, TheGunViewWithoutAMarkedPointIsAScriptError) {
     TankWorld w;
     auto& cam = w.Object("MainCamera").AddComponent<TankCamera>();
