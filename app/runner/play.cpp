@@ -82,9 +82,11 @@ PlayResult PlayRun::Run() {
 
 PlayResult PlayRun::Result() const {
     PlayResult r;
-    const engine::Clock& clock = session_.GetEngine().GetClock();
-    r.frames = clock.frameCount;
-    r.gameSeconds = clock.time;
+    if (session_.IsOpen()) {
+        const engine::Clock& clock = session_.GetEngine().GetClock();
+        r.frames = clock.frameCount;
+        r.gameSeconds = clock.time;
+    }
     r.realSeconds = realSeconds_;
     r.coinsBefore = coinsAtStart_;
     r.coinsAfter = engine::Settings::GetInt(keys::Coins, 0);

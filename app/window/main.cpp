@@ -7,6 +7,11 @@
 //   capture  --screenshot PATH --frames N writes frame N and exits
 //   pilot    --autopilot (or --script FILE) plays the runner's session with the runner's autopilot (or
 //            scripted player), at its fixed frame time; the devices are not read then
+//   host     both modes open the game through app/host (GameHost): the same assembly, checks and level
+//            rules as `fps play`
+//
+// Sections: options and their bounds, reading the devices, starting (pilot or person), the frame loop,
+// main (the command line).
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -20,6 +25,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -27,14 +34,16 @@
 #include <string>
 #include <vector>
 
+#include "app/host/game_host.h"
 #include "app/runner/autopilot.h"
 #include "app/runner/game_session.h"
 #include "app/runner/script.h"
+#include "app/window/device_input.h"
 #include "app/window/gl_renderer.h"
 #include "app/window/interface_painter.h"
 #include "app/window/on_screen_controls.h"
 #include "app/window/screenshot.h"
-#include "app/window/session.h"
+#include "game/game_content.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/platform_services/application.h"
 #include "platform/engine/platform_services/screen.h"
@@ -44,10 +53,20 @@ namespace {
 
 using engine::Log;
 
+// Bounds of the numeric options: anything outside is refused (exit 2) rather than run.
+constexpr int kMaxFrames = 10'000'000;
+constexpr double kMaxFrameTime = 1.0;
+constexpr int kMaxSide = 16384;
+
 struct Options {
-    frontend::SessionOptions session;
+    host::HostOptions host;
+    /// Start this level (one-based) instead of the menu; 0: the menu.
+    int level = 0;
+    /// The touch-controls configuration; empty: CONTENT/input/touch_controls.json.
+    std::string touchConfig;
     std::string screenshot;
     int frames = 0;
+    /// Seconds per frame; 0: the real frame time.
     double frameTime = 0;
     std::string size = "1280x720";
     std::string touchControls = "auto";
@@ -63,6 +82,17 @@ struct Click {
     float x = 0, y = 0;
     int frame = 0;
 };
+
+/// "WIDTHxHEIGHT", each side 1 ... kMaxSide, nothing else around it.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    auto [afterWidth, e1] = std::from_chars(p, end, width);
+    if (e1 != std::errc() || afterWidth == end || *afterWidth != 'x') return false;
+    auto [afterHeight, e2] = std::from_chars(afterWidth + 1, end, height);
+    if (e2 != std::errc() || afterHeight != end) return false;
+    return width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide;
+}
 
 std::optional<Click> ParseClick(const std::string& text) {
     Click c;
@@ -93,13 +123,16 @@ private:
     void ReadDevices(int frame, bool captureToggle);
     /// The runner's session on the menu and its player; false (the reason logged) when it cannot start.
     bool StartPilot(const Options& options, int width, int height);
-    int SceneIndex() const { return game_ ? game_->SceneIndex() : session_->SceneIndex(); }
+    /// The host fed from the devices, on the menu or the level asked for; false (logged) when it cannot.
+    bool StartPerson(const Options& options, int width, int height);
+    int SceneIndex() const { return game_ ? game_->SceneIndex() : host_->SceneIndex(); }
 
     GLFWwindow* window_ = nullptr;
     WindowState state_;
-    // One of the two: the window's session fed from the devices, or the runner's played by its autopilot
-    // or a script (one engine at a time).
-    std::unique_ptr<frontend::Session> session_;
+    // One of the two: the host fed from the devices, or the runner's session played by its autopilot or a
+    // script (one engine at a time).
+    std::unique_ptr<frontend::DeviceInput> input_;
+    std::unique_ptr<host::GameHost> host_;
     std::unique_ptr<runner::GameSession> game_;
     std::unique_ptr<runner::Player> player_;
     frontend::OnScreenPointer touchPointer_;
@@ -117,7 +150,7 @@ private:
 };
 
 void Frontend::ReadDevices(int frame, bool) {
-    frontend::DeviceSnapshot& s = session_->Snapshot();
+    frontend::DeviceSnapshot& s = input_->Snapshot();
     int width = 0, height = 0;
     glfwGetWindowSize(window_, &width, &height);
 
@@ -171,7 +204,7 @@ void Frontend::ReadDevices(int frame, bool) {
     bool took = false;
     if (showControls_) {
         layout_ = frontend::LayoutControls({static_cast<float>(width), static_cast<float>(height)},
-                                           static_cast<int>(session_->Config().onScreenButtons.size()));
+                                           static_cast<int>(input_->Config().onScreenButtons.size()));
         took = touchPointer_.Update(layout_, {static_cast<float>(x), static_cast<float>(y)},
                                     left && !captured_ && !overlay_, hit != nullptr, s);
     } else {
@@ -207,16 +240,13 @@ void Frontend::ReadDevices(int frame, bool) {
 
 bool Frontend::StartPilot(const Options& options, int width, int height) {
     game_ = std::make_unique<runner::GameSession>();
-    runner::SessionOptions so;
-    so.contentDir = options.session.contentDir;
-    so.dataDir = options.session.dataDir;
-    so.fresh = options.session.fresh;
-    so.seed = options.session.seed.value_or(so.seed);
+    runner::SessionOptions so = options.host;
+    so.demoAds = false; // as the runner plays
     if (std::optional<runner::StartError> error = game_->Open(so)) {
         Log::Error(error->message);
         return false;
     }
-    engine::Screen::SetSize(width, height); // Open reset it
+    engine::Screen::SetSize(width, height); // the screen is the new engine's
     if (!options.scriptFile.empty()) {
         std::string error;
         auto steps = runner::LoadScript(options.scriptFile, &error);
@@ -227,18 +257,38 @@ bool Frontend::StartPilot(const Options& options, int width, int height) {
         player_ = std::make_unique<runner::ScriptPlayer>(*game_, std::move(*steps));
     } else {
         runner::PilotOptions po;
-        po.level = options.session.level;
+        po.level = options.level;
         po.missions = options.missions;
         player_ = std::make_unique<runner::Autopilot>(*game_, po);
     }
     // As the runner plays: from the menu, which the autopilot goes through to the level.
-    return game_->LoadSceneNow(0);
+    return game_->LoadSceneNow(host::kMenuScene);
+}
+
+bool Frontend::StartPerson(const Options& options, int width, int height) {
+    input_ = std::make_unique<frontend::DeviceInput>(
+        options.touchConfig.empty() ? options.host.contentDir / "input" / "touch_controls.json"
+                                    : std::filesystem::path(options.touchConfig));
+    host::HostOptions ho = options.host;
+    ho.device = &input_->Device();
+    std::error_code ec;
+    if (!std::filesystem::equivalent(ho.contentDir, FPS_WINDOW_DEMO_DIR, ec)) ho.contentRules = GameContentRules();
+    std::string error;
+    host_ = host::GameHost::Open(ho, input_->Source(), error);
+    if (!host_) {
+        Log::Error(error);
+        return false;
+    }
+    input_->Configure(host_->Touch());
+    engine::Screen::SetSize(width, height); // the screen is the new engine's
+    return options.level > 0 ? host_->OpenLevel(options.level) : host_->LoadSceneNow(host::kMenuScene);
 }
 
 int Frontend::Run(const Options& options) {
     int width = 1280, height = 720;
-    if (std::sscanf(options.size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-        Log::Error(fmt::format("fps-window: --size takes WIDTHxHEIGHT, not \"{}\"", options.size));
+    if (!ParseSize(options.size, width, height)) {
+        Log::Error(fmt::format("fps-window: --size takes WIDTHxHEIGHT, each 1 ... {}, not \"{}\"", kMaxSide,
+                               options.size.substr(0, 40)));
         return 2;
     }
     for (const std::string& text : options.clicks) {
@@ -290,8 +340,7 @@ int Frontend::Run(const Options& options) {
         if (started && (options.autopilot || !options.scriptFile.empty())) {
             started = StartPilot(options, width, height);
         } else if (started) {
-            session_ = std::make_unique<frontend::Session>();
-            started = session_->Start(options.session);
+            started = StartPerson(options, width, height);
         }
         if (!started) {
             status = 2;
@@ -320,7 +369,7 @@ int Frontend::Run(const Options& options) {
                     game_->Step();
                 } else {
                     ReadDevices(frame, false);
-                    session_->Step(options.frameTime > 0 ? options.frameTime : real);
+                    host_->Step(options.frameTime > 0 ? options.frameTime : real);
                 }
                 if (engine::Application::QuitRequested()) break;
 
@@ -334,7 +383,7 @@ int Frontend::Run(const Options& options) {
                 const float w = static_cast<float>(width), h = static_cast<float>(height);
                 painter.PaintInterface(w, h, pressed_);
                 painter.PaintPlacedAds(w, h);
-                if (showControls_) painter.PaintControls(layout_, session_->Config(), session_->Snapshot());
+                if (showControls_) painter.PaintControls(layout_, input_->Config(), input_->Snapshot());
                 overlay_ = painter.PaintOverlay(w, h);
                 ImGui::Render();
                 ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -362,17 +411,18 @@ int main(int argc, char** argv) {
     CLI::App app{"fps-window: the game in a window"};
     Options o;
     std::string content = "content";
-    std::string touchConfig;
-    std::optional<std::uint64_t> seed;
+    std::optional<int> frames;
+    std::optional<double> frameTime;
     app.add_option("--content", content, "the content folder")->capture_default_str();
-    app.add_option("--touch-config", touchConfig,
+    app.add_option("--touch-config", o.touchConfig,
                    "the touch-controls configuration (default CONTENT/input/touch_controls.json)");
-    app.add_option("--data-dir", o.session.dataDir, "folder for the game's files");
-    app.add_flag("--fresh", o.session.fresh, "play with a new temporary data folder (a first run)");
-    app.add_option("--seed", seed, "seed of the game's random numbers");
-    app.add_option("--level", o.session.level,
-                   "start this level (1-based) instead of the menu (--autopilot: opens it through the menu)")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", o.host.dataDir, "folder for the game's files");
+    app.add_flag("--fresh", o.host.fresh, "play with a new temporary data folder (a first run)");
+    app.add_option("--seed", o.host.seed, "seed of the game's random numbers")->capture_default_str();
+    app.add_option("--level", o.level,
+                   "start this level (1-based, 11: survival) instead of the menu, if the progress opens it "
+                   "(--autopilot: opens it through the menu)")
+        ->check(CLI::Range(host::kFirstLevel, host::kLastLevel));
     app.add_flag("--autopilot", o.autopilot,
                  "let the runner's autopilot play, from the menu (to --level N), at 1/60 s a frame");
     app.add_option("--missions", o.missions, "with --autopilot: missions to play in a row")
@@ -380,10 +430,14 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--script", o.scriptFile, "a scripted player instead of the autopilot, as fps play")
         ->check(CLI::ExistingFile);
-    app.add_flag("--demo-ads", o.session.demoAds, "the local ad clients fill requests (ads show)");
+    app.add_flag("--demo-ads", o.host.demoAds, "the local ad clients fill requests (ads show)");
     app.add_option("--screenshot", o.screenshot, "write frame N (--frames) to this PNG and exit");
-    app.add_option("--frames", o.frames, "frames to run (with --screenshot: the frame written, default 30)");
-    app.add_option("--frame-time", o.frameTime, "seconds per frame instead of the real frame time");
+    app.add_option("--frames", frames,
+                   fmt::format("frames to run, 1 ... {} (with --screenshot: the frame written, default 30)",
+                               kMaxFrames));
+    app.add_option("--frame-time", frameTime,
+                   fmt::format("seconds per frame instead of the real frame time, above 0 and at most {}",
+                               kMaxFrameTime));
     app.add_option("--size", o.size, "window size WIDTHxHEIGHT")->capture_default_str();
     app.add_option("--touch-controls", o.touchControls, "on-screen controls: auto (in play), on, off")
         ->check(CLI::IsMember({"auto", "on", "off"}))
@@ -394,12 +448,23 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
+    if (frames) {
+        if (*frames < 1 || *frames > kMaxFrames) {
+            Log::Error(fmt::format("fps-window: --frames takes 1 ... {}, not {}", kMaxFrames, *frames));
+            return 2;
+        }
+        o.frames = *frames;
+    }
+    if (frameTime) {
+        if (!std::isfinite(*frameTime) || *frameTime <= 0 || *frameTime > kMaxFrameTime) {
+            Log::Error(fmt::format("fps-window: --frame-time takes seconds above 0 and at most {}, not {}",
+                                   kMaxFrameTime, *frameTime));
+            return 2;
+        }
+        o.frameTime = *frameTime;
+    }
     if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
-    o.session.contentDir = content;
-    o.session.touchConfig = touchConfig;
-    o.session.seed = seed;
-    // Until the game's scenes are listed, the window shows its own demo scene.
-    o.session.fallbackContentDir = FPS_WINDOW_DEMO_DIR;
+    o.host.contentDir = content;
     Frontend frontend;
     return frontend.Run(o);
 }

@@ -20,10 +20,7 @@ struct AudioState {
     float volume = 1;
     std::vector<AudioPlayRecord> log;
 };
-AudioState& State() {
-    static AudioState state;
-    return state;
-}
+AudioState& State() { return CurrentState<AudioState>(); }
 } // namespace
 
 // --- Log -------------------------------------------------------------------------------------------

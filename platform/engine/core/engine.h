@@ -1,18 +1,15 @@
 #pragma once
-// The engine: owns the scene objects, runs the frame and the lifecycle, and schedules delayed calls and
-// routines. One engine is current at a time (the one most recently constructed and still alive); the
-// static helpers of game code (Time, Input, Random, Destroy, Instantiate ...) reach it.
+// The engine: one instance runs the game. Its three jobs live in three places:
+//   frame loop    engine.cpp: the clock, the phases, the systems, end-of-frame work
+//   object world  object_world.cpp (objects, components, activation, destruction, cloning, reference
+//                 remapping) and scene_list.cpp (the scene list, loads and unloads)
+//   scheduler     scheduler.h: delayed calls by name, routines, real-time waits
+// One engine is current at a time (the one most recently constructed and still alive); the static helpers
+// of game code (Time, Input, Random, Destroy, Instantiate ...) reach it. It also keeps the module state of
+// the layers above it (State<T>), so each engine starts from the defaults.
 //
-// Frame order (docs/architecture.md, "One frame"):
-//   1. input: the device is read, then systems handle it (interface clicks)
-//   2. pending starts
-//   3. physics steps due: FixedUpdate calls, then each system's step (contacts, triggers)
-//   4. pending starts again
-//   5. Update calls
-//   6. delayed calls due, then routine steps due
-//   7. LateUpdate calls
-//   8. OnGUI calls
-//   9. end of frame: destruction, then a requested scene load
+// The frame order and the lifecycle rules are written once, in docs/architecture.md ("Lifecycle", "One
+// frame"); Step follows it.
 
 #include <cstdint>
 #include <functional>
@@ -26,9 +23,25 @@
 #include "platform/engine/core/input.h"
 #include "platform/engine/core/random.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/core/scheduler.h"
 #include "platform/engine/core/time.h"
 
 namespace engine {
+
+namespace detail {
+std::size_t NextStateSlot();
+/// One slot per state type, numbered on first use (the number never changes afterwards).
+template <class T> std::size_t StateSlot() {
+    static const std::size_t slot = NextStateSlot();
+    return slot;
+}
+struct StateHolder {
+    virtual ~StateHolder() = default;
+};
+template <class T> struct StateOf final : StateHolder {
+    T value{};
+};
+} // namespace detail
 
 /// A part of the engine that takes part in the frame: physics, the interface, audio.
 class EngineSystem {
@@ -41,6 +54,9 @@ public:
     /// After the OnGUI calls, before destruction.
     virtual void OnEndFrame() {}
 };
+
+/// Rounding allowance when comparing due times (delayed calls, waits, physics steps).
+inline constexpr double kDueSlack = 1e-9;
 
 struct Clock {
     double time = 0;         ///< game time
@@ -82,6 +98,13 @@ public:
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+    /// Replaces the systems with this list, in this order (the composition root's one ordered list).
+    void SetSystems(std::vector<EngineSystem*> systems) { systems_ = std::move(systems); }
+    const std::vector<EngineSystem*>& Systems() const { return systems_; }
+
+    /// The state a module keeps for this engine (screen, interface pass, audio, render settings ...):
+    /// made on first use, gone with the engine, so engines made one after another start alike.
+    template <class T> T& State();
 
     // Scenes.
     void SetSceneList(std::vector<SceneEntry> scenes);
@@ -121,15 +144,21 @@ public:
     /// Runs f, containing script errors as one error line.
     template <class F> static bool Contain(const EngineObject* where, std::string_view callback, F&& f);
 
-    // Used by Behaviour.
-    void ScheduleInvoke(Behaviour& owner, std::string_view method, double delay, double period);
-    void CancelInvoke(const Behaviour& owner, std::string_view method);
-    bool IsInvoking(const Behaviour& owner, std::string_view method) const;
-    RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
-    void StopRoutine(RoutineHandle handle);
-    void StopRoutines(const Behaviour& owner);
-    std::size_t PendingInvokeCount() const;
-    std::size_t RunningRoutineCount() const;
+    // Delayed calls and routines (the scheduler, scheduler.h); used by Behaviour.
+    void ScheduleInvoke(Behaviour& owner, std::string_view method, double delay, double period) {
+        scheduler_.ScheduleInvoke(owner, method, delay, period);
+    }
+    void CancelInvoke(const Behaviour& owner, std::string_view method) { scheduler_.CancelInvoke(owner, method); }
+    bool IsInvoking(const Behaviour& owner, std::string_view method) const {
+        return scheduler_.IsInvoking(owner, method);
+    }
+    RoutineHandle StartRoutine(Behaviour& owner, Routine routine) {
+        return scheduler_.StartRoutine(owner, std::move(routine));
+    }
+    void StopRoutine(RoutineHandle handle) { scheduler_.StopRoutine(handle); }
+    void StopRoutines(const Behaviour& owner) { scheduler_.StopRoutines(owner); }
+    std::size_t PendingInvokeCount() const { return scheduler_.PendingInvokeCount(); }
+    std::size_t RunningRoutineCount() const { return scheduler_.RunningRoutineCount(); }
 
 private:
     friend class GameObject;
@@ -137,32 +166,17 @@ private:
     friend class Behaviour;
     friend class Transform;
 
-    struct Invocation {
-        ObjectId owner;
-        const OperationInfo* op = nullptr;
-        std::string unknownMethod; ///< kept only when the type has no such operation
-        double due = 0;
-        double period = -1;
-        std::uint64_t seq = 0;
-        bool done = false;
-        std::string_view Method() const { return op ? std::string_view(op->name) : unknownMethod; }
-    };
-    struct RoutineEntry {
-        Routine::Handle handle;
-        ObjectId owner;
-        std::uint64_t id = 0;
-        WaitKind wait = WaitKind::None;
-        double until = 0;
-        long frame = 0;
-        bool running = false;
-        bool finished = false;
-    };
     struct DelayedDestroy {
         ObjectId target;
         double due;
     };
 
-    // Lifecycle.
+    // --- The frame loop (engine.cpp) ---
+    void RebuildOrder();
+    void RunPhase(std::vector<Component*>& list, void (Component::*fn)(), std::string_view name);
+    void RunPhysicsSteps();
+
+    // --- The object world (object_world.cpp): lifecycle, objects, cloning, destruction ---
     void Attached(Component& c);
     void SetActive(GameObject& g, bool active);
     void ActivateTree(GameObject& g);
@@ -175,66 +189,68 @@ private:
     void RunPendingStarts();
     void MarkDestroyed(GameObject& g);
     void MarkDestroyed(Component& c);
-    void TearDown(GameObject& g, bool detach);
+    /// Runs the teardown callbacks of root's tree and adds the tree to `freed`; root leaves its list later.
+    void TearDown(GameObject& root, std::vector<GameObject*>& freed);
+    /// Takes the torn-down roots out of their parents' and scenes' lists, one pass per list.
+    void DetachPending(const std::vector<GameObject*>& roots);
     void TearDownComponent(Component& c);
     void FlushDestroyed();
+    void RunDelayedDestroys();
     void Free(GameObject& g);
     void OnHierarchyChanged() { orderDirty_ = true; }
     void Reparented(GameObject& g, bool wasActiveInHierarchy);
     static void SetSceneOfTree(GameObject& g, Scene* scene);
-
-    // Frame phases.
-    void RebuildOrder();
-    void RunPhase(std::vector<Component*>& list, std::uint8_t bit, void (Component::*fn)(), std::string_view name);
-    void RunPhysicsSteps();
-    void RunInvokes();
-    void RunRoutines();
-    void Resume(std::size_t index);
-    void RunDelayedDestroys();
-    void PerformSceneLoad();
-    bool BuildScene(int buildIndex, std::unique_ptr<Scene>& out);
-    void UnloadScenes();
-
     GameObject& NewObject(std::string name, Scene* scene, bool live);
     Scene& DefaultScene();
     GameObject& CloneTree(const GameObject& original, Transform* parent, std::vector<std::pair<ObjectId, ObjectId>>& map);
     void RemapReferences(GameObject& root, const std::vector<std::pair<ObjectId, ObjectId>>& map);
+    GameObject& FinishInstantiate(GameObject& copy, Transform* parent);
 
+    // --- Scenes (scene_list.cpp) ---
+    void PerformSceneLoad();
+    bool BuildScene(int buildIndex, std::unique_ptr<Scene>& out);
+    void UnloadScenes();
+
+    // Frame loop.
     Clock clock_;
     InputState input_;
     RandomSource random_;
     std::vector<EngineSystem*> systems_;
     std::vector<float> recentDeltas_;
     std::size_t recentNext_ = 0;
+    // Per-phase lists in execution order, then hierarchy order; rebuilt when the hierarchy changes.
+    std::vector<Component*> updateList_, lateList_, fixedList_, guiList_;
+    bool orderDirty_ = true;
 
+    // Object world.
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> templates_;
     std::vector<std::unique_ptr<Scene>> scenes_; // loaded, in load order
     Scene persistentScene_;
     Scene* activeScene_ = nullptr;
     Scene* buildingScene_ = nullptr; ///< where new root objects go while a scene builder runs
-    std::vector<SceneEntry> sceneList_;
-    std::vector<int> loadCounts_;
-    std::optional<int> pendingLoad_;
-
-    // Per-phase lists in execution order, then hierarchy order; rebuilt when the hierarchy changes.
-    std::vector<Component*> updateList_, lateList_, fixedList_, guiList_;
-    std::vector<Component*> allComponents_;
-    bool orderDirty_ = true;
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;
     std::vector<DelayedDestroy> delayedDestroys_;
 
-    std::vector<Invocation> invokes_;
-    std::vector<std::size_t> dueScratch_;
-    std::uint64_t invokeSeq_ = 1;
-    std::vector<RoutineEntry> routines_;
-    std::uint64_t routineSeq_ = 1;
-    bool inRoutinePass_ = false;
+    // Scenes.
+    std::vector<SceneEntry> sceneList_;
+    std::vector<int> loadCounts_;
+    std::optional<int> pendingLoad_;
 
+    Scheduler scheduler_{clock_};
+
+    std::vector<std::unique_ptr<detail::StateHolder>> states_; // by detail::StateSlot
     Engine* previous_ = nullptr;
 };
+
+/// The current engine's state of this kind, or, while no engine runs, one kept for engine-free use.
+template <class T> T& CurrentState() {
+    if (Engine::HasCurrent()) return Engine::Current().State<T>();
+    static T detached{};
+    return detached;
+}
 
 // Helpers for game code, on the current engine.
 inline void Destroy(GameObject& object, float delay = 0) { Engine::Current().Destroy(object, delay); }
@@ -270,6 +286,14 @@ bool Engine::Contain(const EngineObject* where, std::string_view callback, F&& f
         ReportScriptError(where, callback, e.what());
     }
     return false;
+}
+
+template <class T> T& Engine::State() {
+    const std::size_t slot = detail::StateSlot<T>();
+    if (slot >= states_.size()) states_.resize(slot + 1);
+    std::unique_ptr<detail::StateHolder>& holder = states_[slot];
+    if (!holder) holder = std::make_unique<detail::StateOf<T>>();
+    return static_cast<detail::StateOf<T>&>(*holder).value;
 }
 
 template <class T>

@@ -88,6 +88,7 @@ private:
     bool destroyed_ = false;
     bool persistent_ = false; ///< survives scene loads
     bool once_ = false;
+    bool detachPending_ = false; ///< torn down this round, leaves its parent's or scene's list at its end
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t storeIndex_ = 0;

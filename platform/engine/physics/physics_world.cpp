@@ -20,32 +20,33 @@ using namespace physics_detail;
 
 namespace physics_detail {
 
-std::uint64_t NextCreationId() {
-    static std::uint64_t next = 0;
-    return ++next;
+namespace {
+// Per engine, so a second engine numbers its bodies as the first did.
+struct CreationCounter {
+    std::uint64_t next = 0;
+};
+} // namespace
+
+std::uint64_t NextCreationId() { return ++CurrentState<CreationCounter>().next; }
+
+Settings::Settings() {
+    layerNames[0] = "Default";
+    layerNames[1] = "TransparentFX";
+    layerNames[2] = "Ignore Raycast";
+    layerNames[4] = "Water";
+    layerNames[5] = "UI";
 }
 
-Settings& GlobalSettings() {
-    static Settings settings = [] {
-        Settings s;
-        s.layerNames[0] = "Default";
-        s.layerNames[1] = "TransparentFX";
-        s.layerNames[2] = "Ignore Raycast";
-        s.layerNames[4] = "Water";
-        s.layerNames[5] = "UI";
-        return s;
-    }();
-    return settings;
-}
+Settings& GlobalSettings() { return CurrentState<Settings>(); }
 
 } // namespace physics_detail
 
 namespace {
 
-std::vector<PhysicsWorld*>& Worlds() {
-    static std::vector<PhysicsWorld*> worlds;
-    return worlds;
-}
+// The engine's one world.
+struct WorldOfEngine {
+    PhysicsWorld* world = nullptr;
+};
 
 // Kinds that may form a broadphase pair: statics never pair with statics or kinematic bodies, kinematic
 // bodies not with each other; triggers on bodies pair with everything.
@@ -1070,7 +1071,7 @@ void PhysicsWorld::Impl::DeliverSide(const Event& e, bool toLo) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     if (Of(engine)) throw std::logic_error("this engine has a physics world already");
     impl_ = std::make_unique<Impl>(*this);
-    Worlds().push_back(this);
+    engine_.State<WorldOfEngine>().world = this;
     engine_.AddSystem(this);
     // What is already active joins now, in hierarchy order.
     engine_.ForEachObject(
@@ -1088,14 +1089,12 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
 
 PhysicsWorld::~PhysicsWorld() {
     engine_.RemoveSystem(this);
-    std::erase(Worlds(), this);
+    if (engine_.State<WorldOfEngine>().world == this) engine_.State<WorldOfEngine>().world = nullptr;
     impl_.reset();
 }
 
 PhysicsWorld* PhysicsWorld::Of(const Engine& engine) {
-    for (PhysicsWorld* w : Worlds())
-        if (&w->engine_ == &engine) return w;
-    return nullptr;
+    return const_cast<Engine&>(engine).State<WorldOfEngine>().world;
 }
 
 PhysicsWorld* PhysicsWorld::Current() {

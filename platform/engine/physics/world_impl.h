@@ -36,7 +36,9 @@ struct Access {
 std::uint64_t NextCreationId();
 
 /// Process-wide settings: the layer matrix, layer names, query defaults.
+/// Layer names, the collision matrix and the defaults, per engine.
 struct Settings {
+    Settings();
     std::array<std::uint32_t, 32> ignoredLayers{}; ///< bit b of row a: layers a and b do not collide
     std::array<std::string, 32> layerNames;
     bool queriesHitTriggers = true;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/core/engine.h"
 #include "platform/engine/log/log.h"
 
 namespace engine {
@@ -15,10 +16,7 @@ struct ApplicationState {
     NetworkReachability reachability = NetworkReachability::NotReachable;
     bool quitRequested = false;
 };
-ApplicationState& State() {
-    static ApplicationState state;
-    return state;
-}
+ApplicationState& State() { return CurrentState<ApplicationState>(); }
 } // namespace
 
 void Application::Quit() {

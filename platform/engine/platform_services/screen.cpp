@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/engine.h"
+
 namespace engine {
 
 namespace {
@@ -10,10 +12,7 @@ struct ScreenState {
     int height = Screen::kDefaultHeight;
     int sleepTimeout = SleepTimeout::SystemSetting;
 };
-ScreenState& State() {
-    static ScreenState state;
-    return state;
-}
+ScreenState& State() { return CurrentState<ScreenState>(); }
 } // namespace
 
 int Screen::Width() { return State().width; }

@@ -13,10 +13,10 @@ namespace {
 constexpr const char* kMainCameraTag = "MainCamera";
 
 // Enabled cameras, so Main() looks at a handful of components rather than every object.
-std::vector<Camera*>& EnabledCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+struct EnabledCameraList {
+    std::vector<Camera*> cameras;
+};
+std::vector<Camera*>& EnabledCameras() { return CurrentState<EnabledCameraList>().cameras; }
 void Forget(Camera* camera) {
     auto& list = EnabledCameras();
     list.erase(std::remove(list.begin(), list.end(), camera), list.end());

@@ -1,5 +1,7 @@
 #include "platform/engine/render/lighting.h"
 
+#include "platform/engine/core/engine.h"
+
 namespace engine {
 
 void Light::Reflect(TypeBuilder<Light>& t) {
@@ -20,10 +22,7 @@ struct RenderState {
     Color fogColor{0.5f, 0.5f, 0.5f, 1};
     float fogDensity = 0.01f;
 };
-RenderState& State() {
-    static RenderState state;
-    return state;
-}
+RenderState& State() { return CurrentState<RenderState>(); }
 } // namespace
 
 Material* RenderSettings::Skybox() { return State().skybox.Get(); }

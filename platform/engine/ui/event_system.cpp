@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/ui/graphics.h"
 #include "platform/engine/ui/gui.h"
@@ -14,10 +15,10 @@ namespace engine {
 
 namespace {
 // Enabled event systems in the order they were enabled; the first is current.
-std::vector<EventSystem*>& EnabledSystems() {
-    static std::vector<EventSystem*> systems;
-    return systems;
-}
+struct EnabledEventSystems {
+    std::vector<EventSystem*> systems;
+};
+std::vector<EventSystem*>& EnabledSystems() { return CurrentState<EnabledEventSystems>().systems; }
 void Forget(EventSystem* system) {
     auto& list = EnabledSystems();
     list.erase(std::remove(list.begin(), list.end(), system), list.end());

@@ -16,10 +16,7 @@ struct GuiState {
     int fontSize = 0;
     Color color = Color::White;
 };
-GuiState& State() {
-    static GuiState state;
-    return state;
-}
+GuiState& State() { return CurrentState<GuiState>(); }
 
 long CurrentFrame() { return Engine::HasCurrent() ? Engine::Current().GetClock().frameCount : -1; }
 

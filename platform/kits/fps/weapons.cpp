@@ -5,16 +5,12 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/random.h"
 #include "platform/engine/core/time.h"
-#include "platform/engine/settings/settings.h"
 #include "platform/kits/fps/damage.h"
+#include "platform/kits/fps/hooks.h"
 #include "platform/kits/fps/movement.h"
 #include "platform/kits/fps/player.h"
 
 namespace kits::fps {
-
-namespace {
-constexpr const char* kSelectedGun = "CurrentSelectedGun";
-} // namespace
 
 // --- PlayerWeapons ---------------------------------------------------------------------------------
 
@@ -26,7 +22,7 @@ void PlayerWeapons::Start() {
     for (const auto& weapon : weaponOrder)
         if (weapon) weapon->gameObject.SetActive(false);
     // Read with 4 as default here, unlike the weapons' own silencer check (0).
-    ChangeWeapon(engine::Settings::GetInt(kSelectedGun, 4));
+    ChangeWeapon(FpsHooks::SelectedGun(4));
 }
 
 void PlayerWeapons::ChangeWeapon(int weapon) {
@@ -55,7 +51,7 @@ engine::Routine PlayerWeapons::SelectWeapon(int weapon, bool isOffhandThrow, boo
     next->gameObject.SetActive(true);
     // The new weapon starts (its own sound rule) before the switch's rule decides for it.
     co_await engine::NextFrame{};
-    next->UseSilencer(engine::Settings::HasKey(detail::SilencerKey(weapon, keyBuffer_)));
+    next->UseSilencer(FpsHooks::HasSilencer(weapon));
     if (!instant)
         for (int i = 1; i < switchFrames; ++i)
             co_await engine::NextFrame{};
@@ -102,10 +98,8 @@ void WeaponBehavior::Awake() {
 }
 
 void WeaponBehavior::Start() {
-    std::string key;
     // Read with 0 as default here, unlike the weapon set's first selection (4).
-    UseSilencer(
-        engine::Settings::HasKey(detail::SilencerKey(engine::Settings::GetInt(kSelectedGun, 0), key)));
+    UseSilencer(FpsHooks::HasSilencer(FpsHooks::SelectedGun(0)));
 }
 
 FPSPlayer* WeaponBehavior::Player() const {

@@ -52,7 +52,6 @@ public:
 
 private:
     detail::RoutineSlot selection_;
-    std::string keyBuffer_;
 };
 
 /// A hit-scan weapon: one ray per shot from the player's view (or its own placement) along its forward.

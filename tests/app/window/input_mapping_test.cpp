@@ -5,7 +5,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h> // constants only
 
-#include "app/window/session.h"
+#include "app/window/device_input.h"
 #include "platform/engine/core/core_types.h"
 
 namespace {

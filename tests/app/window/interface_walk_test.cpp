@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window/session.h"
+#include "app/window/device_input.h"
+#include "game/game_types.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/platform_services/screen.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -19,7 +20,7 @@ using frontend::UiItemKind;
 class InterfaceWalkTest : public ::testing::Test {
 protected:
     InterfaceWalkTest() {
-        frontend::RegisterWindowTypes();
+        RegisterGameTypes();
         engine::Screen::SetSize(800, 600);
         engine.CreateScene("ui");
     }

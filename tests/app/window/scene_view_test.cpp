@@ -4,7 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/window/session.h"
+#include "app/window/device_input.h"
+#include "game/game_types.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/platform_services/screen.h"
 #include "platform/engine/render/lighting.h"
@@ -17,7 +18,7 @@ using engine::Vector3;
 class SceneViewTest : public ::testing::Test {
 protected:
     SceneViewTest() {
-        frontend::RegisterWindowTypes();
+        RegisterGameTypes();
         engine::Screen::SetSize(1280, 720);
         engine::RenderSettings::Reset();
         engine.CreateScene("test");

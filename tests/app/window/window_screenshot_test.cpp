@@ -9,14 +9,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 
 #include "app/window/interface_walk.h"
-#include "app/window/session.h"
+#include "app/host/game_host.h"
+#include "app/window/device_input.h"
 #include "platform/engine/platform_services/screen.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/support/test_support.h"
@@ -106,6 +109,41 @@ protected:
     testing_support::TempDir data_;
 };
 
+// Numbers the window cannot run are refused before any window opens (no display needed): exit 2 and a
+// message naming the option.
+TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
+    struct Case {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"--frames -5", "--frames takes 1"},
+        {"--frames 0", "--frames takes 1"},
+        {"--frames 99999999999", "--frames"},
+        {"--frame-time nan", "--frame-time takes"},
+        {"--frame-time inf", "--frame-time"},
+        {"--frame-time -0.5", "--frame-time takes"},
+        {"--frame-time 5", "--frame-time takes"},
+        {"--size 0x720", "--size takes"},
+        {"--size 1280x720junk", "--size takes"},
+        {"--size 99999x100", "--size takes"},
+        {"--level 12", "--level"},
+        {"--level 0", "--level"},
+    };
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const fs::path out = dir.Path() / "out.txt";
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(FPS_WINDOW_BINARY) + "' " +
+                                    c.args + " >'" + out.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        std::ifstream in(out);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+    }
+}
+
 constexpr const char* kDemo = "--content app/window/demo --touch-config content/input/touch_controls.json ";
 
 TEST_F(WindowScreenshotTest, DemoSceneShowsItsWorldAndInterfaceWhereTheSceneSaysSo) {
@@ -163,15 +201,20 @@ struct MenuPlan {
 
 MenuPlan PlanMenu() {
     MenuPlan plan;
+    frontend::DeviceInput input("content/input/touch_controls.json");
+    host::HostOptions options;
+    options.memoryStore = true;
+    options.device = &input.Device();
+    std::string error;
+    std::unique_ptr<host::GameHost> session = host::GameHost::Open(options, input.Source(), error);
+    if (!session) return plan;
+    input.Configure(session->Touch());
     engine::Screen::SetSize(1280, 720);
-    frontend::Session session;
-    frontend::SessionOptions options;
-    options.memorySettings = true;
-    if (!session.Start(options)) return plan;
-    engine::Engine& engine = session.GetEngine();
+    if (!session->LoadSceneNow(host::kMenuScene)) return plan;
+    engine::Engine& engine = session->GetEngine();
     const std::pair<int, const char*> steps[] = {{10, "MainPanel/Play"}, {30, "ModePanel/1"}};
     std::vector<std::pair<int, engine::Vector2>> clicks; // frame, top-down point
-    auto& s = session.Snapshot();
+    auto& s = input.Snapshot();
     for (int frame = 1; frame <= plan.frames; ++frame) {
         for (const auto& [at, path] : steps)
             if (frame == at) {
@@ -190,7 +233,7 @@ MenuPlan PlanMenu() {
                 s.pointer = {std::floor(point.x), 720 - std::floor(point.y)};
                 s.pointerButtons[0] = frame < at + 2;
             }
-        session.Step(0.0166667);
+        session->Step(0.0166667);
     }
     std::vector<frontend::UiItem> items;
     frontend::WalkInterface(720, items);

@@ -1,5 +1,6 @@
 #pragma once
-// A small world for the mission flow: an engine with fresh settings and local services, the menu scene
+// A small world for the mission flow: a game host (app/host) with a fresh memory store and local services,
+// and no project of its own: the menu scene
 // (ad manager, flag object) as scene 0 and a gameplay scene file of tests/game/flow/data as scene 1, and
 // readable outcomes (active panels, ads placed, analytics and achievement reports).
 
@@ -11,26 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/host/fixture_host.h"
 #include "tests/game/support/service_records.h"
-#include "game/flow/flow_types.h"
-#include "game/framework/framework_types.h"
 #include "game/services/game_ids.h"
-#include "game/services/services_types.h"
 #include "platform/engine/assets/asset_types.h"
 #include "platform/engine/audio/audio.h"
-#include "platform/engine/audio/audio_types.h"
-#include "platform/engine/core/core_types.h"
 #include "platform/engine/core/engine.h"
-#include "platform/engine/log/log.h"
-#include "platform/engine/platform_services/platform_types.h"
 #include "platform/engine/platform_services/screen.h"
 #include "platform/engine/render/lighting.h"
-#include "platform/engine/render/render_types.h"
+#include "platform/engine/log/log.h"
 #include "platform/engine/scene/scene_loader.h"
 #include "platform/engine/settings/settings.h"
 #include "platform/engine/ui/graphics.h"
-#include "platform/engine/ui/ui_types.h"
-#include "platform/kits/tween/tween_types.h"
+#include "platform/kits/touch/scripted_source.h"
 #include "platform/services/services.h"
 
 namespace flow_test {
@@ -61,31 +55,11 @@ enum class Fill { Ready, Offline };
 class FlowWorld {
 public:
     FlowWorld() {
-        engine::RegisterCoreTypes();
-        engine::RegisterAssetTypes();
-        engine::RegisterUiTypes();
-        engine::RegisterAudioTypes();
-        engine::RegisterRenderTypes();
-        engine::RegisterPlatformTypes();
-        engine::RegisterTweenTypes();
-        Kv::RegisterFrameworkTypes();
-        RegisterGameServicesTypes();
-        RegisterFlowTypes();
-        GameIds::ResetToDefaults();
-        engine::Screen::Reset();
-        engine::RenderSettings::Reset();
-        engine::AudioListener::SetPause(false);
-        engine::AudioLog::Clear();
         assets.Create<engine::Material>("NightSky");
         assets.Create<engine::Material>("DaySky");
         assets.Create<engine::AudioClip>("Die0")->length = 0.5f;
         assets.Create<engine::AudioClip>("Die1")->length = 0.5f;
         assets.Create<engine::AudioClip>("Die2")->length = 0.5f;
-    }
-    ~FlowWorld() {
-        engine::Screen::Reset();
-        engine::RenderSettings::Reset();
-        engine::AudioListener::SetPause(false);
     }
     FlowWorld(const FlowWorld&) = delete;
     FlowWorld& operator=(const FlowWorld&) = delete;
@@ -179,10 +153,10 @@ public:
     }
 
     engine::LogCapture capture;
-    engine::Engine engine;
-    engine::ScopedSettings settings;
-    services::ScopedServices services;
-    services::ServicesClock clock{engine};
+    kits::touch::ScriptedSource input;
+    std::unique_ptr<host::GameHost> host = host_test::OpenFixtureHost(input);
+    engine::Engine& engine = host->GetEngine();
+    services::ScopedServices& services = host->Services();
     engine::AssetRegistry assets;
     engine::ProjectSettings project = engine::ProjectSettings::Defaults();
     engine::Diagnostics diag;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/app/host/fixture_host.h"
 #include "tests/game/support/service_records.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/load_level_selection.h"
@@ -26,7 +27,7 @@
 #include "platform/engine/scene/scene_loader.h"
 #include "platform/engine/settings/settings.h"
 #include "platform/engine/ui/selectables.h"
-#include "platform/kits/typewriter/typewriter_types.h"
+#include "platform/kits/touch/scripted_source.h"
 #include "platform/services/services.h"
 
 namespace menu_test {
@@ -44,13 +45,6 @@ class MenuWorld {
 public:
     /// adsFill: the local ad clients fill (after their delay) or never do, as offline.
     explicit MenuWorld(bool adsFill = false) {
-        engine::RegisterEngineTypes();
-        engine::RegisterTypewriterTypes();
-        Kv::RegisterFrameworkTypes();
-        RegisterGameServicesTypes();
-        RegisterFlowTypes();
-        RegisterMenuTypes();
-        ResetProcessState();
         engine::ApplicationHooks hooks;
         hooks.quit = [this] { requests.push_back("quit"); };
         hooks.openUrl = [this](const std::string& url) { requests.push_back("open " + url); };
@@ -65,7 +59,6 @@ public:
         if (!engine::LoadProject(FPS_MENU_TEST_DATA, project, assets, diag)) ADD_FAILURE() << diag.ToString();
         engine.SetSceneList(engine::MakeSceneList(project, assets));
     }
-    ~MenuWorld() { ResetProcessState(); }
     MenuWorld(const MenuWorld&) = delete;
     MenuWorld& operator=(const MenuWorld&) = delete;
 
@@ -160,22 +153,14 @@ public:
     }
 
     engine::LogCapture capture;
-    engine::Engine engine;
-    engine::ScopedSettings settings;
-    services::ScopedServices services;
-    services::ServicesClock clock{engine};
+    kits::touch::ScriptedSource input;
+    std::unique_ptr<host::GameHost> host = host_test::OpenFixtureHost(input);
+    engine::Engine& engine = host->GetEngine();
+    services::ScopedServices& services = host->Services();
     engine::AssetRegistry assets;
     engine::ProjectSettings project;
     /// The application requests, in order: "quit", "open <url>", "share ...".
     Strings requests;
-
-private:
-    static void ResetProcessState() {
-        engine::Application::Reset();
-        engine::Screen::Reset();
-        engine::AudioListener::SetPause(false);
-        engine::AudioLog::Clear();
-    }
 };
 
 /// Stores the flags `{n}Unlocked` = "Done" for these level numbers.

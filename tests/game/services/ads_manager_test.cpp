@@ -278,7 +278,7 @@ TEST(AdsEvents, ARewardedResultGrantsNothing) {
         w.services.VideoAds().CloseOverlay();
         w.Run(kSettle);
         EXPECT_EQ(w.Overlays(), "");
-        EXPECT_EQ(w.settings.Store().Size(), 0u) << "nothing stored, no coins";
+        EXPECT_TRUE(engine::Settings::Current().Entries().empty()) << "nothing stored, no coins";
         EXPECT_EQ(w.capture.Errors(), 0);
     }
 }

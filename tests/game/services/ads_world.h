@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/app/host/fixture_host.h"
 #include "game/framework/framework_types.h"
 #include "game/services/ad_initialization.h"
 #include "game/services/ad_show.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/log/log.h"
 #include "platform/engine/platform_services/screen.h"
 #include "platform/engine/settings/settings.h"
+#include "platform/kits/touch/scripted_source.h"
 #include "platform/services/services.h"
 
 namespace ads_test {
@@ -40,14 +42,9 @@ inline const char* PositionName(services::AdPosition p) {
 class AdsWorld {
 public:
     AdsWorld() {
-        engine::RegisterCoreTypes();
-        Kv::RegisterFrameworkTypes();
-        RegisterGameServicesTypes();
-        engine::Screen::Reset();
         interstitialLog = services.DisplayAds().InterstitialEvents().Subscribe(
             [this](const services::AdEvent& e) { interstitialEvents.push_back(e.name); });
     }
-    ~AdsWorld() { engine::Screen::Reset(); }
     AdsWorld(const AdsWorld&) = delete;
     AdsWorld& operator=(const AdsWorld&) = delete;
 
@@ -116,10 +113,10 @@ public:
     std::string Banner() { return Placed(services::AdKind::Banner, "defaultBanner"); }
 
     engine::LogCapture capture;
-    engine::Engine engine;
-    engine::ScopedSettings settings;
-    services::ScopedServices services;
-    services::ServicesClock clock{engine};
+    kits::touch::ScriptedSource input;
+    std::unique_ptr<host::GameHost> host = host_test::OpenFixtureHost(input);
+    engine::Engine& engine = host->GetEngine();
+    services::ScopedServices& services = host->Services();
     std::vector<std::string> interstitialEvents;
     services::Subscription interstitialLog;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The shop's test world: the scenes of tests/game/shop/data loaded as the designers' data path loads them
-// (store, browser, mission, services), fresh settings, local services, a physics world for the kit's shots,
-// and short readable looks at what the player sees.
+// (store, browser, mission, services) into a fixture host (fresh settings, local services, the physics world
+// for the kit's shots), and short readable looks at what the player sees.
 
 #include <gtest/gtest.h>
 
@@ -10,22 +10,19 @@
 #include <string_view>
 #include <vector>
 
-#include "game/framework/framework_types.h"
+#include "app/host/game_host.h"
 #include "game/services/game_ids.h"
-#include "game/services/services_types.h"
-#include "game/shop/shop_types.h"
 #include "game/shop/store_manager.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
-#include "platform/engine/engine_types.h"
 #include "platform/engine/log/log.h"
-#include "platform/engine/physics/physics_world.h"
 #include "platform/engine/scene/scene_loader.h"
 #include "platform/engine/settings/settings.h"
 #include "platform/engine/ui/graphics.h"
 #include "platform/engine/ui/selectables.h"
-#include "platform/kits/fps/fps_kit_types.h"
+#include "platform/kits/touch/scripted_source.h"
 #include "platform/services/services.h"
+#include "tests/app/host/fixture_host.h"
 #include "tests/game/support/service_records.h"
 
 namespace shop_test {
@@ -50,14 +47,8 @@ class ShopWorld {
 public:
     /// signedIn: the local games service lets the local user sign in.
     explicit ShopWorld(bool signedIn = true) {
-        engine::RegisterEngineTypes();
-        kits::fps::RegisterFpsKitTypes();
-        Kv::RegisterFrameworkTypes();
-        RegisterGameServicesTypes();
-        RegisterShopTypes();
         engine::TypeRegistry::Get().Register<CrosshairProbe, engine::Behaviour>("CrosshairProbe");
         engine::AudioLog::Clear();
-        GameIds::ResetToDefaults();
         services.Games().SetLocalSignIn(signedIn);
         engine::Diagnostics diag;
         if (!engine::LoadProject(FPS_SHOP_TEST_DATA, project, assets, diag)) ADD_FAILURE() << diag.ToString();
@@ -115,10 +106,10 @@ public:
     Strings Analytics() { return game_test::AnalyticsLines(services.Analytics()); }
 
     engine::LogCapture capture;
-    engine::Engine engine;
-    engine::PhysicsWorld physics{engine};
-    engine::ScopedSettings settings;
-    services::ScopedServices services;
+    kits::touch::ScriptedSource input;
+    std::unique_ptr<host::GameHost> host = host_test::OpenFixtureHost(input);
+    engine::Engine& engine = host->GetEngine();
+    services::ScopedServices& services = host->Services();
     engine::AssetRegistry assets;
     engine::ProjectSettings project;
 };

@@ -1,4 +1,5 @@
-// Loading and waking a generated scene file of 5,000 objects with 3 components each.
+// Loading and waking a generated scene file of 5,000 objects with 3 components each; loading and
+// unloading scenes of many root objects (the unload must stay linear in the roots).
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +115,31 @@ void BM_SceneLoad5000(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 
+// A scene of N roots built in code, each with a behaviour that woke, then unloaded by the next load: the
+// teardown calls OnDisable and OnDestroy on every one and frees them all.
+void BM_SceneUnload100k(benchmark::State& state) {
+    RegisterEngineTypes();
+    TypeRegistry::Get().Register<Mover, Behaviour>("Mover");
+    const int roots = static_cast<int>(state.range(0));
+    Engine engine;
+    engine.SetSceneList({{"roots",
+                          [&](Scene& scene) {
+                              for (int i = 0; i < roots; ++i)
+                                  engine.CreateObject("Root", &scene).AddComponent<Mover>();
+                              return true;
+                          }},
+                         {"empty", [](Scene&) { return true; }}});
+    for (auto _ : state) {
+        if (!engine.LoadSceneNow(0) || !engine.LoadSceneNow(1)) {
+            state.SkipWithError("the scenes did not load");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * roots);
+}
+
 } // namespace
 
 BENCHMARK(BM_SceneLoad5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SceneUnload100k)->Arg(25'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

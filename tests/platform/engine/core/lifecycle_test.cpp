@@ -1,3 +1,5 @@
+// The lifecycle rules of docs/architecture.md: wake, enable, start, frame callbacks, destruction and
+// teardown, execution order, run-time objects, contained errors, look-ups, scene loads, instantiation.
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/core_types.h"
@@ -134,6 +136,37 @@ TEST_F(LifecycleTest, DestroyRunsTeardownAtEndOfFrameWithChildren) {
     engine.Step(0.02);
     EXPECT_EQ(Calls(), (Strings{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
     EXPECT_TRUE(engine.ActiveScene()->Roots().empty());
+}
+
+// Many destructions in one frame: a child destroyed before its parent tears down once, as its own tree
+// first; the survivors keep their places in their lists; the roots leave the scene in one pass.
+TEST_F(LifecycleTest, DestroyingManyInOneFrameTearsEachDownOnceAndKeepsTheSurvivors) {
+    auto& keep = engine.CreateObject("Keep");
+    auto& parent = engine.CreateObject("P");
+    auto& child = engine.CreateObject("C");
+    child.transform.SetParent(&parent.transform);
+    auto& sibling = engine.CreateObject("S");
+    sibling.transform.SetParent(&keep.transform);
+    auto& gone = engine.CreateObject("G");
+    gone.transform.SetParent(&keep.transform);
+    engine.CreateObject("Last");
+    AddLabelled<Recorder>(parent, "p");
+    AddLabelled<Recorder>(child, "c");
+    AddLabelled<Recorder>(gone, "g");
+    AddLabelled<Recorder>(keep, "k");
+    engine.Step(0.02);
+    Calls().clear();
+    Destroy(child);
+    Destroy(gone);
+    Destroy(parent);
+    engine.Step(0.02);
+    EXPECT_EQ(Calls(), (Strings{"k.FixedUpdate", "k.Update", "k.LateUpdate", "c.OnDisable", "c.OnDestroy",
+                                "g.OnDisable", "g.OnDestroy", "p.OnDisable", "p.OnDestroy"}));
+    std::vector<std::string> roots;
+    for (GameObject* root : engine.ActiveScene()->Roots()) roots.push_back(root->Name());
+    EXPECT_EQ(roots, (Strings{"Keep", "Last"}));
+    ASSERT_EQ(keep.transform.ChildCount(), 1);
+    EXPECT_EQ(&keep.transform.GetChild(0).gameObject, &sibling);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsInGameTime) {

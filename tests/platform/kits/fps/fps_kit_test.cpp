@@ -295,6 +295,19 @@ TEST(FpsWeaponSet, StartsOnTheStoredGun) {
     }
 }
 
+// The kit reads no stored key of its own: without the game's hook it starts on its default gun.
+TEST(FpsWeaponSet, WithoutTheGamesHookTheStoredKeysAreNotRead) {
+    FpsWorld w;
+    kits::fps::FpsHooks::SetStoredGuns(nullptr);
+    engine::Settings::SetInt("CurrentSelectedGun", 2);
+    engine::Settings::SetInt("4HasSilencer", 1);
+    w.LoadFight();
+    w.Frames(10);
+    EXPECT_EQ(w.Weapons().currentWeapon, 4);
+    ASSERT_NE(w.player->HeldWeapon(), nullptr);
+    EXPECT_FALSE(w.player->HeldWeapon()->silenced);
+}
+
 TEST(FpsWeaponSet, TheSilencedSoundFollowsTheStoredKey) {
     struct Case {
         int stored; ///< -1: nothing stored

@@ -19,6 +19,7 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/scene/scene_loader.h"
 #include "platform/engine/settings/settings.h"
+#include "platform/kits/fps/hooks.h"
 #include "platform/kits/fps/explosive.h"
 #include "platform/kits/fps/fps_kit_types.h"
 #include "platform/kits/fps/movement.h"
@@ -44,6 +45,15 @@ public:
     static void Reflect(engine::TypeBuilder<HookLog>& t) { t.Method("Record", &HookLog::Record); }
 };
 
+/// The game's stored gun choice as the kit's hook sees it: the game keeps it under these keys.
+class TestStoredGuns final : public kits::fps::StoredGuns {
+public:
+    int SelectedGun(int fallback) const override { return engine::Settings::GetInt("CurrentSelectedGun", fallback); }
+    bool HasSilencer(int gun) const override {
+        return engine::Settings::HasKey(std::to_string(gun) + "HasSilencer");
+    }
+};
+
 inline std::string ReadData(const std::string& name) {
     std::ifstream in(std::string(FPS_KIT_TEST_DATA) + "/" + name, std::ios::binary);
     EXPECT_TRUE(in.good()) << "no data file " << name;
@@ -67,11 +77,13 @@ public:
         engine::AudioListener::SetPause(false);
         engine::AudioLog::Clear();
         engine::Random::InitState(7);
+        kits::fps::FpsHooks::SetStoredGuns(&storedGuns);
         for (const char* clip :
              {"Shot0", "Shot1", "Shot2", "Shot3", "Shot4", "Shot5", "Silenced0", "Silenced1", "Silenced2",
               "Silenced3", "Silenced4", "Silenced5", "NpcShot", "Die0", "Die1", "Boom"})
             assets.Create<engine::AudioClip>(clip)->length = 0.1f;
     }
+    ~FpsWorld() { kits::fps::FpsHooks::SetStoredGuns(nullptr); }
     FpsWorld(const FpsWorld&) = delete;
     FpsWorld& operator=(const FpsWorld&) = delete;
 
@@ -149,6 +161,7 @@ public:
     }
 
     engine::LogCapture capture;
+    TestStoredGuns storedGuns;
     engine::Engine engine;
     engine::PhysicsWorld physics{engine};
     engine::ScopedSettings settings;
