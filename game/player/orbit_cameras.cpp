@@ -11,6 +11,16 @@ using engine::Vector3;
 
 // --- TouchCam ----------------------------------------------------------------------------------------
 
+namespace {
+struct TouchCamDrag {
+    bool dragging = false;
+};
+} // namespace
+
+bool& TouchCam::isDrag() {
+    return engine::CurrentState<TouchCamDrag>().dragging;
+}
+
 float TouchCam::ClampAngle(float angle, float min, float max) {
     if (angle < -360) angle += 360;
     if (angle > 360) angle -= 360;
@@ -18,14 +28,14 @@ float TouchCam::ClampAngle(float angle, float min, float max) {
 }
 
 void TouchCam::Start() {
-    isDrag = false;
+    isDrag() = false;
     const Vector3 angles = transform.EulerAngles();
     x = angles.y;
     y = angles.x;
 }
 
 void TouchCam::SecondFingerCancels() {
-    if (engine::Input::IsMobilePlatform() && engine::Input::TouchCount() > 1) isDrag = false;
+    if (engine::Input::IsMobilePlatform() && engine::Input::TouchCount() > 1) isDrag() = false;
 }
 
 Vector3 TouchCam::PointerPosition() const {
@@ -48,7 +58,7 @@ void TouchCam::OnDrag(const engine::PointerEventData&) {
     SecondFingerCancels();
     CancelInvoke("CountRelease");
     counter = 0;
-    isDrag = true;
+    isDrag() = true;
 }
 
 void TouchCam::OnPointerUp(const engine::PointerEventData&) {
@@ -56,24 +66,24 @@ void TouchCam::OnPointerUp(const engine::PointerEventData&) {
     mouseUpPosition = PointerPosition();
     xMouseMoved = std::abs(mouseUpPosition.x - mouseDownPosition.x);
     yMouseMoved = std::abs(mouseUpPosition.y - mouseDownPosition.y);
-    if (xMouseMoved < 5 || yMouseMoved < 5) isDrag = false;
+    if (xMouseMoved < 5 || yMouseMoved < 5) isDrag() = false;
     else InvokeRepeating("CountRelease", 0.02f, 0.02f);
 }
 
 void TouchCam::CountRelease() {
     counter += engine::Time::DeltaTime();
-    if (counter > 0.01f) isDrag = false;
+    if (counter > 0.01f) isDrag() = false;
 }
 
 void TouchCam::LateUpdate() {
     if (!target) return;
-    if (isDrag && engine::Input::IsMobilePlatform()) {
+    if (isDrag() && engine::Input::IsMobilePlatform()) {
         if (engine::Input::TouchCount() > 0) {
             const engine::Vector2 d = engine::Input::GetTouch(0).deltaPosition;
             x += d.x * xSpeed * 0.008f;
             y -= d.y * ySpeed * 0.008f;
         }
-    } else if (isDrag) {
+    } else if (isDrag()) {
         x += engine::Input::GetAxis("Mouse X") * xSpeed * 0.02f;
         y -= engine::Input::GetAxis("Mouse Y") * ySpeed * 0.02f;
     } else {

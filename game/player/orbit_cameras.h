@@ -20,8 +20,8 @@ public:
     float y = 0;
     /// Constant spin while nobody drags (multiplies the yaw gain).
     float rotationSpeed = 0;
-    /// Shared by every TouchCam.
-    static inline bool isDrag = false;
+    /// Shared by every TouchCam of the engine.
+    static bool& isDrag();
     float counter = 0;
     engine::Vector3 mouseUpPosition{0, 0, 0};
     engine::Vector3 mouseDownPosition{0, 0, 0};

@@ -1,6 +1,7 @@
 #include "platform/kits/car/car_kit.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -8,6 +9,15 @@
 namespace kits::car {
 
 using engine::Vector3;
+
+namespace {
+struct PlayerCollisionListeners {
+    std::vector<PlayerCollisionListener*> items;
+};
+std::vector<PlayerCollisionListener*>& Listeners() {
+    return engine::CurrentState<PlayerCollisionListeners>().items;
+}
+} // namespace
 
 void CarHoodCamera::FixShake() {
     ++shakeFixes;
@@ -56,17 +66,24 @@ void CarSettings::Reflect(engine::TypeBuilder<CarSettings>& t) {
 }
 
 void CarPlayerCollision::AddListener(PlayerCollisionListener* listener) {
-    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+    auto& listeners = Listeners();
+    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) listeners.push_back(listener);
 }
 
 void CarPlayerCollision::RemoveListener(PlayerCollisionListener* listener) {
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+    auto& listeners = Listeners();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+int CarPlayerCollision::ListenerCount() {
+    return static_cast<int>(Listeners().size());
 }
 
 void CarPlayerCollision::OnCollisionEnter(const engine::Collision& collision) {
     // By index: a listener may leave while it is told.
-    for (std::size_t i = 0; i < listeners_.size(); ++i)
-        listeners_[i]->OnPlayerCollision(collision);
+    auto& listeners = Listeners();
+    for (std::size_t i = 0; i < listeners.size(); ++i)
+        listeners[i]->OnPlayerCollision(collision);
 }
 
 void RegisterCarKitTypes() {

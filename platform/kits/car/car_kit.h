@@ -7,10 +7,9 @@
 // - CarCinematicCamera: a camera on a pivot with its own field of view;
 // - CarSettings: the kit's settings (the view-change key, the vehicle layer's name);
 // - CarPlayerCollision: on the player's vehicle, it passes each of its collisions to the class-wide
-//   listeners (a registration point; plain pointers, no allocation per collision).
+//   listeners (a registration point, kept per engine; plain pointers, no allocation per collision).
 
 #include <string>
-#include <vector>
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/input.h"
@@ -83,13 +82,10 @@ class CarPlayerCollision final : public engine::Behaviour {
 public:
     static void AddListener(PlayerCollisionListener* listener);
     static void RemoveListener(PlayerCollisionListener* listener);
-    static int ListenerCount() { return static_cast<int>(listeners_.size()); }
+    static int ListenerCount();
 
     void OnCollisionEnter(const engine::Collision& collision) override;
     static void Reflect(engine::TypeBuilder<CarPlayerCollision>&) {}
-
-private:
-    static inline std::vector<PlayerCollisionListener*> listeners_;
 };
 
 /// Registers the car kit's components.
