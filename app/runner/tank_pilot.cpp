@@ -54,7 +54,8 @@ bool TankPilot::FindTank() {
     if (!tank_) return false;
     gun_ = tank_->gameObject.TryGetComponent<kits::tank::TankGunController>();
     enemies_.clear();
-    for (TankAI* ai : engine.FindObjectsOfType<TankAI>()) enemies_.emplace_back(ai);
+    // Inactive ones too: in the survival mode the next tank comes in after each one destroyed.
+    for (TankAI* ai : engine.FindObjectsOfType<TankAI>(true)) enemies_.emplace_back(ai);
     return static_cast<bool>(gun_);
 }
 

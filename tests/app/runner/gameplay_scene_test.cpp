@@ -39,8 +39,9 @@ TEST(GameplayScene, EveryLevelIndexPlaysItsOwnRootAloneUnderItsSky) {
         bool night = index == 3;
         EXPECT_EQ(w.Shown("Sky/NightLight"), night);
         EXPECT_EQ(w.Shown("Sky/DayLight"), !night);
-        const bool tankLevel = index == 7;
-        // Index 6 by the level manager; the tank level of index 7 by its own tank interface switch.
+        const bool tankLevel = index == 7 || index == 10;
+        // Index 6 by the level manager; the tank levels played in the tank alone (7 and the survival mode)
+        // by their own tank interface switch.
         EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6 || tankLevel);
         EnemyCountManager* tally = w.Tally();
         ASSERT_NE(tally, nullptr);
@@ -65,7 +66,7 @@ TEST(GameplayScene, EveryLevelsTallyCompletesTheMissionAndPaysItsBonus) {
         w.MakePlayerTough();
         EnemyCountManager& tally = *w.Tally();
         int enemies = tally.TotalEnemyToKill;
-        bool oneAfterAnother = index == 2;
+        bool oneAfterAnother = index == 2 || index == 10;
         // Deaths one by one, each through the enemy's own on-die event; in the one-after-another mode
         // each next enemy comes in 2 s after a death.
         for (int death = 0; death < enemies; ++death) {
