@@ -16,6 +16,7 @@
 #include "platform/kits/tank/tank_kit_types.h"
 #include "platform/kits/tween/tween_types.h"
 #include "platform/kits/typewriter/typewriter_types.h"
+#include "platform/kits/weapons/weapons_kit_types.h"
 
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
     engine::RegisterTypewriterTypes();
     kits::fps::RegisterInputRecordTypes();
     kits::fps::RegisterFpsKitTypes();
+    kits::weapons::RegisterWeaponsKitTypes();
     kits::tank::RegisterTankKitTypes();
     kits::path::RegisterPathKitTypes();
     kits::car::RegisterCarKitTypes();

@@ -6,6 +6,7 @@
 
 #include "app/runner/game_session.h"
 #include "app/runner/interface.h"
+#include "game/combat/building_destroy.h"
 #include "game/flow/game_play_manager.h"
 #include "game/game_content.h"
 #include "game/flow/keys.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int kMenuScene = 0;
 constexpr int kGameplayScene = 1;
 constexpr int kSurvivalLevel = 11;
+constexpr int kLastStoryLevel = 10;
 /// A person's pause before each click, in frames.
 constexpr int kThinkFrames = 15;
 
@@ -124,8 +126,17 @@ void Autopilot::InMenu() {
         done_ = true;
         return;
     }
-    // The level it was told plays first; after that, the one the menu marks (next leads there).
+    // The level it was told plays first; after that, the one the menu marks (next leads there). The menu
+    // keeps marking the last story level once it is won: that is the end of the campaign.
     int level = played_ == 0 && options_.level > 0 ? options_.level : 0;
+    if (played_ > 0 && lastWon_ == kLastStoryLevel) {
+        if (!options_.campaign) {
+            campaignComplete_ = true;
+            done_ = true;
+            return;
+        }
+        level = kSurvivalLevel;
+    }
     // Signed out (a later start on this device, or a refused first sign-in): try the button once a visit.
     if (!signInTried_ && !PlayServicesManager::Authenticated()) {
         if (engine::Button* signIn = FindButton(kSignIn); signIn && CanClick(signIn)) {
@@ -241,7 +252,12 @@ void Autopilot::InMission() {
     };
     if (shown(1)) {
         ReleaseControls();
-        if (Click(kNext)) ++played_;
+        // Read first: next moves the selection on.
+        const int won = engine::Settings::GetInt(keys::LevelSelected, 0) + 1;
+        if (Click(kNext)) {
+            ++played_;
+            lastWon_ = won;
+        }
         return;
     }
     if (shown(2)) {
@@ -257,15 +273,19 @@ void Autopilot::InMission() {
 //
 // As a person plays on a touch screen: turn towards the nearest enemy in sight (or the nearest at all),
 // walk up to fighting distance, step sideways around cover that blocks the view, keep the crosshair on
-// the enemy's chest and fire only while the crosshair is on an enemy, reload when the magazine is empty
-// (crouched while an enemy has it in sight).
+// the enemy's chest (its head when near) and fire only while the crosshair is on an enemy, reload when
+// the magazine is empty (crouched while an enemy has it in sight). With the enemies down, shoot at any
+// destructible building still standing.
 
 namespace {
 
 constexpr float kTurnPerFrame = 4;   ///< degrees of look per frame at most (240 per second)
-constexpr float kFightDistance = 16; ///< metres: closer than this it stands and shoots
+constexpr float kFightDistance = 13; ///< metres: closer than this it stands and shoots
 constexpr float kChest = 0.3f;       ///< aim point above an NPC's origin
+constexpr float kHead = 0.72f;       ///< near enough for a head shot, it aims here
+constexpr float kHeadShotDistance = 14;
 constexpr float kSight = 60;         ///< metres it looks for enemies
+constexpr float kFar = 1e6f;         ///< beyond any level: an enemy out of sight is still walked to
 constexpr int kStrafeFrames = 45;    ///< how long one step around cover lasts
 
 // Touch-control names (as the on-screen controls write them).
@@ -319,6 +339,9 @@ void Autopilot::Fight() {
         player_ = session_.GetEngine().FindObjectOfType<kits::fps::FPSPlayer>();
         if (player_) look_ = player_->gameObject.GetComponentInChildren<kits::fps::SmoothMouseLook>();
         if (!player_ || !look_) return;
+        buildings_.clear();
+        for (BuildingDestroy* b : session_.GetEngine().FindObjectsOfType<BuildingDestroy>())
+            buildings_.emplace_back(b);
     }
     kits::touch::TouchControls& touch = session_.Touch();
     kits::fps::FPSPlayer& player = *player_;
@@ -329,20 +352,36 @@ void Autopilot::Fight() {
     const engine::Transform& view = look_->transform;
     const engine::Vector3 eye = view.Position();
 
-    // The target: the nearest enemy in sight, else the nearest one.
+    // The target: the nearest enemy in sight, else the nearest one; with every enemy down, a building
+    // still standing (some levels need one brought down).
     const kits::fps::AI* target = nullptr;
     bool inSight = false;
-    float best = kSight;
+    float best = kFar;
     for (const kits::fps::AI* npc : kits::fps::AI::Active()) {
         if (!npc->Alive() || !npc->IsEnemyOf(1)) continue;
         float distance = engine::Length(npc->transform.Position() - eye);
-        if (distance > kSight) continue;
-        bool sees = Sees(eye, *npc);
+        bool sees = distance <= kSight && Sees(eye, *npc);
         if ((sees && !inSight) || (sees == inSight && distance < best)) {
             target = npc;
             inSight = sees;
             best = distance;
         }
+    }
+    const BuildingDestroy* building = nullptr;
+    if (!target)
+        for (const auto& standing : buildings_) {
+            const BuildingDestroy* b = standing.Get();
+            if (!b || b->Executed || !b->gameObject.ActiveInHierarchy()) continue;
+            float distance = engine::Length(b->transform.Position() - eye);
+            if (distance < best) {
+                building = b;
+                best = distance;
+            }
+        }
+    const engine::Transform* mark = target ? &target->transform : building ? &building->transform : nullptr;
+    if (building) {
+        const engine::RaycastHit* first = Look(eye, building->transform.Position() - eye, best + 1);
+        inSight = first && first->collider->transform.IsChildOf(building->transform);
     }
 
     // A press lasts one frame: the weapon reads the button going down.
@@ -357,8 +396,8 @@ void Autopilot::Fight() {
     }
 
     // Down behind the cover while the magazine fills, if an enemy can see it.
-    touch.WriteButton(kCrouch, weapon && weapon->reloading && inSight);
-    if (!target) {
+    touch.WriteButton(kCrouch, weapon && weapon->reloading && inSight && target);
+    if (!mark) {
         for (const char* axis : {kLookX, kLookY, kMoveX, kMoveY})
             touch.WriteAxis(axis, 0);
         touch.WriteButton(kFire, false);
@@ -367,16 +406,20 @@ void Autopilot::Fight() {
     }
 
     // Aim: turn the view towards the target's chest by the look axes, a few degrees a frame.
-    engine::Vector3 to = target->transform.Position() + engine::Vector3{0, kChest, 0} - eye;
+    // Far off, the chest is the surer mark; near, the head ends a fight sooner. A building: its middle.
+    const float aimHeight = building ? 0 : inSight && best < kHeadShotDistance ? kHead : kChest;
+    engine::Vector3 to = mark->Position() + engine::Vector3{0, aimHeight, 0} - eye;
     float yawError = engine::DeltaAngle(look_->rotationX, Yaw(to));
     float pitchError = Pitch(to) - look_->rotationY;
     touch.WriteAxis(kLookX, engine::Clamp(yawError, -kTurnPerFrame, kTurnPerFrame));
     touch.WriteAxis(kLookY, engine::Clamp(pitchError, -kTurnPerFrame, kTurnPerFrame));
 
-    // Fire only while the crosshair is on a living enemy.
+    // Fire only while the crosshair is on a living enemy (or on the building it is bringing down).
     const engine::RaycastHit* onCrosshair = Look(eye, view.Forward(), weapon ? weapon->range : 200);
     bool enemyUnder = false;
-    if (onCrosshair) {
+    if (onCrosshair && building) {
+        enemyUnder = onCrosshair->collider->transform.IsChildOf(building->transform);
+    } else if (onCrosshair) {
         auto npc = onCrosshair->collider->gameObject.GetComponentInParent<kits::fps::AI>();
         enemyUnder = npc && npc->Alive() && npc->IsEnemyOf(1);
     }

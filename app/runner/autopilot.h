@@ -4,7 +4,8 @@
 // equips it first; then it opens the chapters, picks the level the menu marks as the one to play next (or
 // the level it was told), and presses play. In a mission it fights on foot (see autopilot.cpp) or in the
 // level's tank (tank_pilot.h). On the results panel it presses next (or the menu button after a failure)
-// and, after the last mission, stops in the menu.
+// and, after the last mission, stops in the menu. Once the last story level is won it says the campaign is
+// complete and stops (or, playing the campaign, goes on to the survival mode).
 
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/kits/fps/player.h"
 #include "platform/kits/fps/weapons.h"
 
+class BuildingDestroy;
 class StoreManager;
 
 namespace runner {
@@ -32,6 +34,8 @@ struct PilotOptions {
     int missions = 1;
     /// Stands still in missions, touching nothing (a lost mission in tests).
     bool holdStill = false;
+    /// After the last story level it goes on to the survival mode instead of stopping.
+    bool campaign = false;
 };
 
 /// The game's content rules (game/game_content.h) with the interface objects the autopilot clicks: what
@@ -48,6 +52,8 @@ public:
 
     /// Missions whose results panel it has left.
     int MissionsPlayed() const { return played_; }
+    /// The last story level was won and it stopped for that.
+    bool CampaignComplete() const { return campaignComplete_; }
 
 private:
     /// The store record to buy (or just equip): category, place in it, gun index, price.
@@ -79,6 +85,8 @@ private:
     bool done_ = false;
     std::string error_;
     int played_ = 0;
+    int lastWon_ = 0; ///< the level whose complete panel it last left (one-based)
+    bool campaignComplete_ = false;
     int wait_ = 0;             ///< frames until the next click
     bool pickedLevel_ = false; ///< clicked a level button this menu visit
     bool shopLooked_ = false;  ///< looked for a better gun this menu visit
@@ -90,6 +98,8 @@ private:
     engine::Ref<kits::fps::FPSPlayer> player_;
     engine::Ref<kits::fps::SmoothMouseLook> look_;
     std::vector<engine::RaycastHit> hits_; ///< reused by every ray
+    /// The level's destructible buildings, found with the player.
+    std::vector<engine::Ref<BuildingDestroy>> buildings_;
     int strafe_ = 1;                       ///< the side it steps to around cover
     int strafeFrames_ = 0;                 ///< frames it keeps stepping that way
     bool reloadDown_ = false;

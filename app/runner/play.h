@@ -2,16 +2,21 @@
 // The runner's main job, `fps play`, as a library: a session on the menu scene, a player (the autopilot or
 // a script), the timeline, frames stepped as fast as the machine allows, and the summary line:
 //
-//     summary: completed|failed|timeout level N kills K coins A->B frames F game_s G real_s R
+//     summary: completed|failed|timeout level N kills K coins A->B frames F game_s G real_s R [unsaved U]
+//     summary: none coins A->B frames F game_s G real_s R [unsaved U]      (no mission was started)
 //
-// N is the last mission's level (one-based), K the kills of every mission, A and B the coins before the
-// first mission and after the last. Exit status: 0 when the last mission was completed, 1 when it failed,
-// when the time ran out or no mission was played, 2 for bad arguments or content errors (a locked level,
-// a script that cannot go on). Tests run it in-process through PlayRun.
+// N is the last mission's level (one-based), K the kills of every mission, A and B the coins stored before
+// the first mission and after the last. "unsaved U" ends the line when U changes of the run could not be
+// written to the settings store even at the end (a full disk, a read-only file): they are lost.
+// Exit status: 0 when the last mission was completed, 1 when it failed, when the time ran out or no
+// mission was played, 2 for bad arguments or content errors (a locked level, a script that cannot go on),
+// 3 when changes are unsaved (the run's outcome is then in the summary only). Tests run it in-process
+// through PlayRun.
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/runner/autopilot.h"
 #include "app/runner/game_session.h"
@@ -28,11 +33,13 @@ struct PlayOptions {
     /// Game seconds before the run stops with a timeout. A paused game also stops, after the same number
     /// of seconds of frames plus a minute.
     double maxSeconds = 900;
+    /// Each mission's end says its replay hash.
+    bool hash = false;
 };
 
 struct PlayResult {
     int status = 2;
-    /// "completed", "failed" or "timeout".
+    /// "completed", "failed", "timeout", or "none" when no mission was started.
     std::string outcome;
     std::string summary;
     int level = 0;
@@ -40,6 +47,8 @@ struct PlayResult {
     int coinsBefore = 0;
     int coinsAfter = 0;
     long frames = 0;
+    /// Changes the settings store could not write, after a last attempt at the end of the run.
+    std::size_t unsaved = 0;
     double gameSeconds = 0;
     double realSeconds = 0;
 };
@@ -53,10 +62,14 @@ public:
     std::optional<int> Start();
     /// The player acts, one frame runs, the timeline looks; false once the run is over.
     bool Frame();
-    /// Runs frames until the run is over, then the result.
+    /// Runs frames until the run is over, tries the unsaved changes once more, then the result.
     PlayResult Run();
     /// The result as things stand (after Run, or whenever a test stops).
     PlayResult Result() const;
+    /// One line per mission played, then the whole run's line with how much faster than real time it ran:
+    ///     mission 1: completed level 1 kills 4 coins 0->550 game_s 14.66
+    ///     campaign: 11 of 11 missions completed, kills 60, coins 0->9000, game_s 700.1 real_s 2.1 (333x)
+    std::vector<std::string> CampaignLines() const;
 
     GameSession& Session() { return session_; }
     const Timeline& GetTimeline() const { return timeline_; }
@@ -74,6 +87,7 @@ private:
     Autopilot* pilot_ = nullptr;
     int coinsAtStart_ = 0;
     bool timedOut_ = false;
+    bool campaignSaid_ = false;
     double realSeconds_ = 0;
 };
 

@@ -3,9 +3,13 @@
 #include <fmt/format.h>
 
 #include "app/runner/game_session.h"
+#include "game/combat/building_destroy.h"
+#include "game/combat/location_damage.h"
+#include "game/combat/motion.h"
 #include "game/combat/tank_ai.h"
 #include "game/flow/keys.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/settings/settings.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/weapons.h"
@@ -25,6 +29,19 @@ bool PanelShown(const GamePlayManager& flow, int index) {
 
 std::string TextOf(const engine::Ref<engine::Text>& text) {
     return text ? text->text : std::string();
+}
+
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+
+void Fold(std::uint64_t& hash, const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ p[i]) * 0x100000001b3ull;
+}
+
+void Fold(std::uint64_t& hash, engine::Vector3 v) {
+    const float xyz[3] = {v.x, v.y, v.z};
+    Fold(hash, xyz, sizeof xyz);
 }
 
 } // namespace
@@ -52,8 +69,24 @@ void Timeline::Say(const std::string& text) {
 
 void Timeline::Poll() {
     if (scene_.Changed(session_)) SceneLoaded();
-    if (scene_.Index() == kGameplayScene) WatchMission();
+    if (scene_.Index() == kGameplayScene) {
+        CheckHeadShots();
+        WatchMission();
+        if (!missions_.empty() && missions_.back().outcome == Outcome::Playing) FoldSecond();
+    }
     if (scene_.Index() == kMenuScene) WatchShop();
+    WatchSaving();
+}
+
+void Timeline::WatchSaving() {
+    const engine::SettingsStore& store = engine::Settings::Current();
+    const std::size_t unsaved = store.UnsavedChanges();
+    if (unsaved > unsaved_)
+        Say(fmt::format("settings not saved: {} change(s) wait for the disk, coins stored {}", unsaved,
+                        store.StoredInt(keys::Coins, 0)));
+    else if (unsaved == 0 && unsaved_ > 0)
+        Say(fmt::format("settings saved again, coins stored {}", store.StoredInt(keys::Coins, 0)));
+    unsaved_ = unsaved;
 }
 
 void Timeline::WatchShop() {
@@ -87,7 +120,7 @@ void Timeline::SceneLoaded() {
         MissionRecord& left = missions_.back();
         left.outcome = Outcome::Left;
         left.endTime = engine.GetClock().time;
-        left.coinsAfter = engine::Settings::GetInt(keys::Coins, 0);
+        left.coinsAfter = engine::Settings::Current().StoredInt(keys::Coins, 0);
         Say(fmt::format("mission left (level {})", left.level));
     }
     Say(fmt::format("scene {} loaded", scene ? scene->Name() : "?"));
@@ -99,13 +132,16 @@ void Timeline::SceneLoaded() {
     tally_ = {};
     player_ = {};
     tankCamera_ = {};
+    justDied_.clear();
     if (scene_.Index() != kGameplayScene) return;
 
     MissionRecord mission;
     mission.level = engine::Settings::GetInt(keys::LevelSelected, 0) + 1;
     mission.coinsBefore = engine::Settings::GetInt(keys::Coins, 0);
     mission.startTime = engine.GetClock().time;
+    mission.hash = kFnvOffset;
     missions_.push_back(mission);
+    hashedSecond_ = static_cast<long>(engine.GetClock().time);
     flow_ = engine.FindObjectOfType<GamePlayManager>();
     stats_ = engine.FindObjectOfType<StatsManager>();
     // The active level's tally: the other levels' roots are inactive.
@@ -147,13 +183,59 @@ void Timeline::WatchEnemies() {
         auto* damage = enemy ? enemy->TryGetComponent<kits::fps::CharacterDamage>() : nullptr;
         if (!damage) continue;
         engine::Ref<engine::GameObject> who(enemy.Get());
+        const bool turret = static_cast<bool>(enemy->GetComponentInChildren<LookAtWithConstraints>(true));
         // The listener goes with the enemy when the scene unloads; the timeline outlives every scene.
-        damage->onDie.AddListener([this, who] {
+        damage->onDie.AddListener([this, who, turret] {
             if (missions_.empty()) return;
             MissionRecord& mission = missions_.back();
             ++mission.kills;
-            Say(fmt::format("kill {}/{}: {}", mission.kills, mission.enemies, who ? who->Name() : "?"));
+            if (turret) ++mission.turretKills;
+            Say(fmt::format("{} {}/{}: {}", turret ? "turret kill" : "kill", mission.kills, mission.enemies,
+                            who ? who->Name() : "?"));
+            justDied_.push_back(who);
         });
+    }
+    for (BuildingDestroy* building : session_.GetEngine().FindObjectsOfType<BuildingDestroy>()) {
+        engine::Ref<engine::GameObject> what(&building->gameObject);
+        building->OnDestroy.AddListener([this, what] {
+            if (missions_.empty()) return;
+            ++missions_.back().buildingsDestroyed;
+            Say(fmt::format("building destroyed: {}", what ? what->Name() : "?"));
+        });
+    }
+}
+
+void Timeline::CheckHeadShots() {
+    // The head part marks its head shot right after the killing hit's on-die event: look a frame later.
+    for (const auto& who : justDied_) {
+        if (!who || missions_.empty()) continue;
+        for (const LocationDamage* part : who->GetComponentsInChildren<LocationDamage>(true))
+            if (part->headShotState) {
+                ++missions_.back().headShots;
+                Say(fmt::format("head shot: {} ({})", who->Name(), part->gameObject.Name()));
+                break;
+            }
+    }
+    justDied_.clear();
+}
+
+void Timeline::FoldSecond() {
+    engine::Engine& engine = session_.GetEngine();
+    const long second = static_cast<long>(engine.GetClock().time);
+    if (second == hashedSecond_) return;
+    hashedSecond_ = second;
+    std::uint64_t& hash = missions_.back().hash;
+    Fold(hash, &second, sizeof second);
+    engine.ForEachObject(
+        [&hash](engine::GameObject& object) {
+            if (object.TryGetComponent<engine::Rigidbody>() || object.TryGetComponent<kits::fps::AI>())
+                Fold(hash, object.transform.Position());
+        },
+        /*includeInactive=*/false);
+    for (const engine::SettingsEntry& entry : engine::Settings::Current().Entries()) {
+        Fold(hash, entry.key.data(), entry.key.size());
+        Fold(hash, &entry.value.intValue, sizeof entry.value.intValue);
+        Fold(hash, entry.value.stringValue.data(), entry.value.stringValue.size());
     }
 }
 
@@ -193,7 +275,8 @@ void Timeline::Finish(Outcome outcome) {
     MissionRecord& mission = missions_.back();
     mission.outcome = outcome;
     mission.endTime = engine.GetClock().time;
-    mission.coinsAfter = engine::Settings::GetInt(keys::Coins, 0);
+    // What is stored, which is what the next run starts with: a write the disk refused is not earned.
+    mission.coinsAfter = engine::Settings::Current().StoredInt(keys::Coins, 0);
     Say(fmt::format("mission {} (level {})", outcome == Outcome::Completed ? "complete" : "failed",
                     mission.level));
     mission.results.clear();
@@ -208,7 +291,13 @@ void Timeline::Finish(Outcome outcome) {
             Say(fmt::format("  {}: {}", mission.results.back().first, mission.results.back().second));
         }
     }
-    Say(fmt::format("coins {} -> {}", mission.coinsBefore, mission.coinsAfter));
+    const int coinsInRun = engine::Settings::GetInt(keys::Coins, 0);
+    if (coinsInRun != mission.coinsAfter)
+        Say(fmt::format("coins {} -> {} stored ({} in this run only: unsaved)", mission.coinsBefore,
+                        mission.coinsAfter, coinsInRun));
+    else
+        Say(fmt::format("coins {} -> {}", mission.coinsBefore, mission.coinsAfter));
+    if (sayHashes_) Say(fmt::format("replay hash level {}: {:016x}", mission.level, mission.hash));
 }
 
 } // namespace runner

@@ -1,10 +1,17 @@
 #pragma once
 // The run as a person would tell it: what happened, at what game time. The timeline watches the game
 // after every frame and listens to the enemies' on-die events (it never changes the game): scenes loaded,
-// each mission's start, kills (enemy tanks destroyed), damage the player took (hits on the player's tank), the outcome with the results rows, and the coins
+// each mission's start, kills (turrets named as such, enemy tanks destroyed), head shots by hit zone,
+// buildings brought down, damage the player took and hits on the player's tank, the outcome with the
+// results rows, and the coins
 // before and after, and in the menu what the coins bought and the gun equipped. Each line goes to a sink
 // as it happens; each mission is kept as a record for the summary and for tests.
+//
+// Each mission also gets a replay hash: at every whole second of game time the positions of every body
+// and every NPC and all the stored keys are folded in (FNV-1a over their bytes), so two runs on one seed
+// agree exactly or the simulation differs somewhere.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -32,6 +39,10 @@ struct MissionRecord {
     Outcome outcome = Outcome::Playing;
     int kills = 0;
     int enemies = 0; ///< the level's kill requirement
+    /// Killing hits on a head part that played its head-shot sound.
+    int headShots = 0;
+    int turretKills = 0;
+    int buildingsDestroyed = 0;
     float damageTaken = 0;
     /// Hits the player's tank took (tank levels).
     int tankHits = 0;
@@ -41,6 +52,7 @@ struct MissionRecord {
     double endTime = 0;
     /// The results rows as shown: {"Enemies Killed", "5"}, ...
     std::vector<std::pair<std::string, std::string>> results;
+    std::uint64_t hash = 0;
 };
 
 class Timeline {
@@ -58,14 +70,24 @@ public:
     const MissionRecord* Current() const { return missions_.empty() ? nullptr : &missions_.back(); }
     /// Every line so far, without the sink's formatting.
     const std::vector<std::string>& Lines() const { return lines_; }
+    /// A line from the run itself (the campaign's end).
+    void Note(const std::string& text) { Say(text); }
+    /// Each mission's end says its replay hash.
+    void SayHashes(bool on) { sayHashes_ = on; }
+    /// Says whether the settings store caught up with the run's changes; Poll does this after each frame.
+    void WatchSaving();
 
 private:
     void Say(const std::string& text);
+    /// At each whole second of game time: the bodies, the NPCs and the stored keys into the hash.
+    void FoldSecond();
     void SceneLoaded();
     void WatchMission();
     void Finish(Outcome outcome);
-    /// Listens to the on-die events of the level's enemies.
+    /// Listens to the on-die events of the level's enemies and the destroyed events of its buildings.
     void WatchEnemies();
+    /// The enemies that died since the last look: a head part that played its sound makes a head shot.
+    void CheckHeadShots();
     /// In the menu: what the coins bought (the stored keys that came with a debit) and the gun equipped.
     void WatchShop();
 
@@ -73,8 +95,12 @@ private:
     Sink sink_;
     std::vector<MissionRecord> missions_;
     std::vector<std::string> lines_;
+    std::vector<engine::Ref<engine::GameObject>> justDied_;
+    bool sayHashes_ = false;
+    long hashedSecond_ = 0;
 
     SceneWatch scene_;
+    std::size_t unsaved_ = 0; // the store's unsaved changes at the last look
     // The shop's watch state: the balance and the keys at the last look, the gun selected.
     int coins_ = 0;
     int selectedGun_ = -1;

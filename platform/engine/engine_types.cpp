@@ -4,6 +4,7 @@
 #include "platform/engine/audio/audio_types.h"
 #include "platform/engine/core/core_types.h"
 #include "platform/engine/navigation/navigation_types.h"
+#include "platform/engine/particles/particle_emitter.h"
 #include "platform/engine/physics/physics_types.h"
 #include "platform/engine/platform_services/platform_types.h"
 #include "platform/engine/render/render_types.h"
@@ -20,6 +21,7 @@ void RegisterEngineTypes() {
     RegisterAudioTypes();
     RegisterRenderTypes();
     RegisterPhysicsTypes();
+    RegisterParticleTypes();
     RegisterNavigationTypes();
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/runner/interface.h"
 #include "app/runner/play.h"
+#include "game/combat/building_destroy.h"
 #include "game/combat/tank_ai.h"
 #include "game/flow/enemy_count_manager.h"
 #include "game/flow/game_play_manager.h"
@@ -83,20 +84,29 @@ public:
         auto* camera = Engine().FindObjectOfType<kits::tank::TankCamera>();
         return camera ? camera->tank.Get() : nullptr;
     }
-    /// Kills the level's enemy through its damage receiver, as a shot would (an enemy tank: as many
-    /// "Weapon" shells as it has health); its on-die or destroyed event does the rest.
+    /// Kills the level's enemy through its damage receiver, as a shot would; its on-die event does the rest.
+    /// A building in the tally, or an enemy tank, is struck by the player's shells until it falls.
     void Kill(int enemy) {
         engine::GameObject& target = *Tally()->AllEnemy[enemy];
-        if (auto* tank = target.TryGetComponent<TankAI>()) {
-            engine::GameObject& shell = Engine().CreateObject("Shell");
-            shell.SetTag("Weapon");
-            engine::Collision hit;
-            hit.gameObject = &shell;
-            while (tank->IsAlive) tank->OnCollisionEnter(hit);
-            Engine().Destroy(shell);
+        if (auto* damage = target.TryGetComponent<kits::fps::CharacterDamage>()) {
+            damage->ApplyDamageAmount(10'000);
             return;
         }
-        target.TryGetComponent<kits::fps::CharacterDamage>()->ApplyDamageAmount(10'000);
+        engine::GameObject& shell = engine::GameObject::Create("Shell");
+        shell.SetTag("Weapon");
+        engine::Collision contact;
+        contact.gameObject = &shell;
+        contact.transform = &shell.transform;
+        if (auto* tank = target.TryGetComponent<TankAI>()) {
+            for (int hit = 0; hit < 100 && tank->IsAlive; ++hit)
+                tank->OnCollisionEnter(contact);
+        } else {
+            auto* building = target.TryGetComponent<BuildingDestroy>();
+            EXPECT_NE(building, nullptr) << target.Name() << " is neither a soldier, a tank nor a building";
+            for (int hit = 0; building && hit < 100 && !building->Executed; ++hit)
+                building->OnCollisionEnter(contact);
+        }
+        engine::Destroy(shell);
     }
     /// Enough hit points (or tank hits) that nothing in a mission can kill the player.
     void MakePlayerTough() {

@@ -100,26 +100,7 @@ TEST(TankMission, TheAutopilotDrivesRoundTheCoverAndDestroysEveryEnemyTank) {
     }
 }
 
-/// What an enemy shell does on the player's tank, every half second: shake the tank camera, then register
-/// the hit; it keeps landing after the tank is gone.
-class ShellRain : public engine::Behaviour {
-public:
-    engine::Ref<kits::tank::TankCamera> camera;
-    int landed = 0;
-    int failedAt = -1;
-    void Update() override {
-        if (!camera || ++frames_ % 30 != 0) return;
-        camera->Shake();
-        camera->RegisterHit();
-        ++landed;
-        if (camera->dead && failedAt < 0) failedAt = landed;
-    }
-
-private:
-    int frames_ = 0;
-};
-
-TEST(TankMission, AStillTankHitUntilItsLastHitFailsTheMissionOnce) {
+TEST(TankMission, HoldingStillTheTankIsShotToItsLastHitAndTheMissionFailsOnce) {
     runner::PilotOptions pilot;
     pilot.level = 8;
     pilot.holdStill = true;
@@ -130,16 +111,10 @@ TEST(TankMission, AStillTankHitUntilItsLastHitFailsTheMissionOnce) {
     ASSERT_TRUE(w.Until([&] { return w.InMission() && w.PlayerTank(); }));
     engine::Ref<kits::tank::TankCamera> camera = w.Engine().FindObjectOfType<kits::tank::TankCamera>();
     const int hits = camera->hits;
-    ASSERT_GT(hits, 1);
-    // Shells landing on the tank twice a second, in the frame as enemy shells do, and on past its end.
-    engine::Ref<ShellRain> rain = &w.Engine().CreateObject("ShellRain").AddComponent<ShellRain>();
-    rain->camera = camera;
-    int failedAt = -1; // read while the rain lasts: it goes with the scene
-    ASSERT_TRUE(w.Until([&] {
-        if (rain) failedAt = rain->failedAt;
-        return w.Scene() == 0;
-    })) << "the failed panel's menu button took it back";
-    EXPECT_EQ(failedAt, hits) << "the last hit, not one before";
+    // The enemy tanks' own shells, fired at it as it stands.
+    ASSERT_TRUE(w.Until([&] { return w.Shown("Canvas/FailedPanel"); })) << "the last hit fails the mission";
+    EXPECT_TRUE(camera->dead);
+    EXPECT_EQ(camera->hits, 0);
     runner::PlayResult result = w.Finish();
     EXPECT_EQ(result.outcome, "failed");
     int hitLines = 0, failed = 0;
@@ -147,7 +122,7 @@ TEST(TankMission, AStillTankHitUntilItsLastHitFailsTheMissionOnce) {
         hitLines += line.find("tank hit: ") != std::string::npos;
         failed += line.find("mission failed (level 8)") != std::string::npos;
     }
-    EXPECT_EQ(hitLines, hits) << "hits after the last one count for nothing";
+    EXPECT_EQ(hitLines, hits) << "each hit on the timeline";
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(w.run.GetTimeline().Missions().front().tankHits, hits);
 }

@@ -1,0 +1,69 @@
+// Every mission played by the autopilot from the menu, on two seeds each: it must be won, and the
+// timeline must show what the level is built around (head shots by hit zone, a turret, a building).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/runner/runner_world.h"
+
+namespace runner_test {
+namespace {
+
+struct LevelCase {
+    int level; ///< one-based, as on the buttons
+    /// Timeline lines that must appear, by a piece of their text.
+    std::vector<std::string> evidence;
+};
+
+const LevelCase kLevels[] = {
+    {1, {"head shot: "}},
+    {2, {}},
+    {3, {}},
+    {4, {}},
+    {5, {}},
+    {6, {}},
+    {7, {}},
+    {8, {}},
+    {9, {"turret kill ", "building destroyed: SniperTower"}},
+    {10, {}},
+    {11, {}},
+};
+
+class EveryLevel : public testing::TestWithParam<std::tuple<LevelCase, std::uint64_t>> {};
+
+TEST_P(EveryLevel, TheAutopilotWinsItFromTheMenuWithItsEvidenceOnTheTimeline) {
+    const auto& [c, seed] = GetParam();
+    runner::PilotOptions pilot;
+    pilot.level = c.level;
+    runner::PlayOptions options = Options(pilot, /*maxSeconds=*/600);
+    options.session.seed = seed;
+    RunnerWorld w(options);
+    // Every level open, as after a campaign: the menu loaded again reads the unlocks.
+    for (int n = 2; n <= 11; ++n)
+        engine::Settings::SetString(std::to_string(n) + "Unlocked", "Done");
+    ASSERT_TRUE(w.run.Session().LoadSceneNow(0));
+    runner::PlayResult result = w.Finish();
+    EXPECT_EQ(result.status, 0) << result.summary << "\n" << w.run.GetPlayer().Error();
+    const auto& missions = w.run.GetTimeline().Missions();
+    ASSERT_EQ(missions.size(), 1u);
+    EXPECT_EQ(missions[0].level, c.level);
+    EXPECT_EQ(missions[0].outcome, runner::Outcome::Completed);
+    for (const std::string& piece : c.evidence) {
+        bool found = false;
+        for (const std::string& line : w.run.GetTimeline().Lines())
+            found = found || line.find(piece) != std::string::npos;
+        EXPECT_TRUE(found) << "no \"" << piece << "\" on the timeline";
+    }
+    EXPECT_EQ(w.capture.Errors(), 0) << "level " << c.level;
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, EveryLevel,
+                         testing::Combine(testing::ValuesIn(kLevels), testing::Values(1u, 7u)),
+                         [](const testing::TestParamInfo<EveryLevel::ParamType>& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param).level) + "Seed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+} // namespace
+} // namespace runner_test
