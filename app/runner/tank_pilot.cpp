@@ -55,7 +55,8 @@ bool TankPilot::FindTank() {
     gun_ = tank_->gameObject.TryGetComponent<kits::tank::TankGunController>();
     enemies_.clear();
     // Inactive ones too: in the survival mode the next tank comes in after each one destroyed.
-    for (TankAI* ai : engine.FindObjectsOfType<TankAI>(true)) enemies_.emplace_back(ai);
+    for (TankAI* ai : engine.FindObjectsOfType<TankAI>(true))
+        enemies_.emplace_back(ai);
     return static_cast<bool>(gun_);
 }
 
@@ -66,7 +67,8 @@ bool TankPilot::Guide() {
         if (!step || !step->ActiveInHierarchy()) continue;
         if (wait_ > 0) return true;
         // Read it, then press on.
-        if (auto button = step->GetComponentInChildren<engine::Button>(); button && button->Click()) wait_ = kThinkFrames;
+        if (auto button = step->GetComponentInChildren<engine::Button>(); button && button->Click())
+            wait_ = kThinkFrames;
         return true;
     }
     return false;
@@ -169,7 +171,8 @@ bool TankPilot::Act() {
         if (wait_ > 0) return true;
         for (auto* button : session_.GetEngine().FindObjectsOfType<Armour_UIDashboardButton>()) {
             if (button->_buttonType != Armour_UIDashboardButton::ButtonType::Start) continue;
-            if (auto* click = button->gameObject.TryGetComponent<engine::Button>(); click && click->Click()) break;
+            if (auto* click = button->gameObject.TryGetComponent<engine::Button>(); click && click->Click())
+                break;
         }
         wait_ = kThinkFrames;
         return true;

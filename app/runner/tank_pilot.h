@@ -43,8 +43,8 @@ private:
     std::vector<engine::Ref<TankAI>> enemies_;
     std::vector<engine::RaycastHit> hits_;
     engine::NavMeshPath path_;
-    int wait_ = 0;         ///< frames before the next press
-    int pathFrames_ = 0;   ///< frames until the path is asked again
+    int wait_ = 0;       ///< frames before the next press
+    int pathFrames_ = 0; ///< frames until the path is asked again
     bool fireDown_ = false;
 };
 

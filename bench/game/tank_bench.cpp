@@ -77,13 +77,15 @@ struct TankLevel {
             driver.tank = &tank->transform;
             driver.SetStart(tank->transform.Position());
         }
-        for (int i = 0; i < 10; ++i) game->Step(kFrame);
+        for (int i = 0; i < 10; ++i)
+            game->Step(kFrame);
         // The guide (shown as the level came on) taught and closed: both sticks free.
         if (auto* guide = engine.FindObjectOfType<TankControlGuide>()) guide->gameObject.SetActive(false);
         for (kits::tank::TankJoystick* stick : engine.FindObjectsOfType<kits::tank::TankJoystick>())
             stick->SetMovementRange({70, 70});
         // Past the level's start, the first view switch and the first shells' first instances.
-        for (int i = 0; i < 240; ++i) game->Step(kFrame);
+        for (int i = 0; i < 240; ++i)
+            game->Step(kFrame);
     }
 };
 
@@ -139,13 +141,16 @@ void BM_TankLevelFrame(benchmark::State& state) {
         }
     }
     const std::uint64_t allocations = bench_support::AllocationCount() - before;
-    const auto per = [](std::uint64_t n, std::uint64_t d) { return d ? static_cast<double>(n) / static_cast<double>(d) : 0; };
+    const auto per = [](std::uint64_t n, std::uint64_t d) {
+        return d ? static_cast<double>(n) / static_cast<double>(d) : 0;
+    };
     state.counters["allocs_per_frame"] = per(allocations, frames);
     state.counters["allocs_per_frame_without_shells"] = per(quietAllocations, quietFrames);
     state.counters["shells_per_s"] = per(static_cast<std::uint64_t>(shells() - shellsBefore), frames) * 60;
     state.counters["enemy_tanks"] = static_cast<double>(enemies.size());
     float farthest = 0;
-    for (TankAI* ai : enemies) farthest = std::max(farthest, ai->distance);
+    for (TankAI* ai : enemies)
+        farthest = std::max(farthest, ai->distance);
     if (farthest > 200) state.SkipWithError("the tank left the level");
 }
 BENCHMARK(BM_TankLevelFrame);

@@ -129,10 +129,18 @@ void Convoy_Camera_Generic::LateUpdate() {
         Hood();
         if (useOrbitInHoodCameraMode) Orbit();
         break;
-    case CameraMode::WHEEL: Wheel(); break;
-    case CameraMode::FIXED: Fixed(); break;
-    case CameraMode::CINEMATIC: Cinematic(); break;
-    case CameraMode::TOP: Top(); break;
+    case CameraMode::WHEEL:
+        Wheel();
+        break;
+    case CameraMode::FIXED:
+        Fixed();
+        break;
+    case CameraMode::CINEMATIC:
+        Cinematic();
+        break;
+    case CameraMode::TOP:
+        Top();
+        break;
     }
     if (cameraMode != lastCameraMode) ResetView();
     lastCameraMode = cameraMode;
@@ -149,7 +157,9 @@ void Convoy_Camera_Generic::ChangeCamera() {
     for (;;) {
         cameraSwitchCount = cameraSwitchCount + 1 >= 6 ? 0 : cameraSwitchCount + 1;
         switch (cameraSwitchCount) {
-        case 0: cameraMode = CameraMode::TPS; return;
+        case 0:
+            cameraMode = CameraMode::TPS;
+            return;
         case 1:
             if (useHoodCameraMode && hoodCam) return void(cameraMode = CameraMode::FPS);
             break;
@@ -251,9 +261,12 @@ void Convoy_Camera_Generic::Chase() {
     const float yaw = (direction == 1 ? 0.0f : 180.0f) + (useOrbitInTPSCameraMode ? orbitX : 0.0f);
     wantedRotation = car.Rotation() * engine::Euler(0, yaw, 0) *
                      engine::Euler(useOrbitInTPSCameraMode ? orbitY : 0.0f, 0, 0);
-    if (kits::touch::TouchControls::GetKey(engine::KeyCode::B)) wantedRotation = wantedRotation * engine::Euler(0, 180, 0);
-    if (engine::Time::GameTime() > 1) currentRotation = Lerp(currentRotation, wantedRotation, TPSRotationDamping * dt);
-    else currentRotation = wantedRotation;
+    if (kits::touch::TouchControls::GetKey(engine::KeyCode::B))
+        wantedRotation = wantedRotation * engine::Euler(0, 180, 0);
+    if (engine::Time::GameTime() > 1)
+        currentRotation = Lerp(currentRotation, wantedRotation, TPSRotationDamping * dt);
+    else
+        currentRotation = wantedRotation;
 
     TPSTiltAngle = Lerp(0, TPSTiltMaximum * engine::Clamp(-playerVelocity.x, -1.0f, 1.0f),
                         std::abs(playerVelocity.x) / 50) *
@@ -297,10 +310,12 @@ void Convoy_Camera_Generic::Orbit() {
 
 void Convoy_Camera_Generic::Hood() {
     const float dt = engine::Time::DeltaTime();
-    transform.SetRotation(Lerp(transform.Rotation(), playerCar->transform.Rotation() * orbitRotation, 5 * dt));
+    transform.SetRotation(
+        Lerp(transform.Rotation(), playerCar->transform.Rotation() * orbitRotation, 5 * dt));
     engine::Transform& lens = thisCam->transform;
     lens.SetLocalRotation(Lerp(lens.LocalRotation(),
-                               engine::AngleAxis(engine::Clamp(playerVelocity.x, -25.0f, 25.0f), {0, 1, 0}), 3 * dt));
+                               engine::AngleAxis(engine::Clamp(playerVelocity.x, -25.0f, 25.0f), {0, 1, 0}),
+                               3 * dt));
 }
 
 void Convoy_Camera_Generic::Wheel() {
@@ -392,7 +407,8 @@ void Convoy_Camera_Generic::OnPlayerCollision(const engine::Collision& collision
     collisionVector = transform.InverseTransformDirection(v) / 30.0f;
     collisionPos = collisionPos - collisionVector * 5.0f;
     collisionRot = engine::Euler(-10 * collisionVector.z, -10 * collisionVector.y, -10 * collisionVector.x);
-    targetFieldOfView = thisCam->fieldOfView - engine::Clamp(engine::Length(collision.relativeVelocity), 0.0f, 15.0f);
+    targetFieldOfView =
+        thisCam->fieldOfView - engine::Clamp(engine::Length(collision.relativeVelocity), 0.0f, 15.0f);
     index = engine::Clamp(c * speed * 50, 0.0f, 10.0f);
 }
 
@@ -444,8 +460,8 @@ void Convoy_Camera_Generic::Reflect(engine::TypeBuilder<Convoy_Camera_Generic>& 
         .Field("maxOrbitY", &C::maxOrbitY)
         .Field("orbitXSpeed", &C::orbitXSpeed)
         .Field("orbitYSpeed", &C::orbitYSpeed)
-        .Setter<engine::Ref<engine::GameObject>>("SetTarget",
-                                                 [](C& c, engine::Ref<engine::GameObject> g) { c.SetTarget(*g); })
+        .Setter<engine::Ref<engine::GameObject>>(
+            "SetTarget", [](C& c, engine::Ref<engine::GameObject> g) { c.SetTarget(*g); })
         .Action("RemoveTarget", [](C& c) { c.RemoveTarget(); })
         .Action("ChangeCamera", [](C& c) { c.ChangeCamera(); })
         .Setter<CameraMode>("ChangeCameraMode", [](C& c, CameraMode m) { c.ChangeCamera(m); })

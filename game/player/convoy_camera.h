@@ -121,8 +121,8 @@ private:
     void Fixed();
     void Cinematic();
     void Top();
-    engine::Vector3 SmoothApproach(engine::Vector3 pastPosition, engine::Vector3 pastTarget, engine::Vector3 target,
-                                   float rate) const;
+    engine::Vector3 SmoothApproach(engine::Vector3 pastPosition, engine::Vector3 pastTarget,
+                                   engine::Vector3 target, float rate) const;
     void OccludeRay(engine::Vector3 from);
     bool Occluding(engine::Vector3 from);
     /// The nearest solid hit on the line that is not the vehicle's own.

@@ -66,8 +66,10 @@ void TouchCam::OnPointerUp(const engine::PointerEventData&) {
     mouseUpPosition = PointerPosition();
     xMouseMoved = std::abs(mouseUpPosition.x - mouseDownPosition.x);
     yMouseMoved = std::abs(mouseUpPosition.y - mouseDownPosition.y);
-    if (xMouseMoved < 5 || yMouseMoved < 5) isDrag() = false;
-    else InvokeRepeating("CountRelease", 0.02f, 0.02f);
+    if (xMouseMoved < 5 || yMouseMoved < 5)
+        isDrag() = false;
+    else
+        InvokeRepeating("CountRelease", 0.02f, 0.02f);
 }
 
 void TouchCam::CountRelease() {

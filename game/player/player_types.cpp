@@ -14,9 +14,17 @@ void RegisterPlayerTypes() {
     r.RegisterEnum<Armour_UIDashboardButton::ButtonType>(
         "Armour_UIDashboardButton.ButtonType",
         {{"Fire", 0}, {"Start", 1}, {"Headlights", 2}, {"ChangeCamera", 3}, {"ChangeAmmunation", 4}});
-    r.RegisterEnum<CameraMode::Mode>("CameraMode.Mode", {{"orbit", -1}, {"main", 0}, {"cam1", 1}, {"cam2", 2},
-                                                         {"cam3", 3}, {"cam4", 4}, {"cam5", 5}, {"cam6", 6},
-                                                         {"cam7", 7}, {"cam8", 8}, {"cam9", 9}});
+    r.RegisterEnum<CameraMode::Mode>("CameraMode.Mode", {{"orbit", -1},
+                                                         {"main", 0},
+                                                         {"cam1", 1},
+                                                         {"cam2", 2},
+                                                         {"cam3", 3},
+                                                         {"cam4", 4},
+                                                         {"cam5", 5},
+                                                         {"cam6", 6},
+                                                         {"cam7", 7},
+                                                         {"cam8", 8},
+                                                         {"cam9", 9}});
     r.RegisterEnum<Convoy_Camera_Generic::CameraMode>(
         "Convoy_Camera_Generic.CameraMode",
         {{"TPS", 0}, {"FPS", 1}, {"WHEEL", 2}, {"FIXED", 3}, {"CINEMATIC", 4}, {"TOP", 5}});

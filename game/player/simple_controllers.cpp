@@ -14,7 +14,8 @@ using kits::tank::TankGunController;
 
 void Armour_UIDashboardButton::OnClicked() {
     tankControllers.clear();
-    for (TankController* c : engine::FindObjectsOfType<TankController>()) tankControllers.push_back(c);
+    for (TankController* c : engine::FindObjectsOfType<TankController>())
+        tankControllers.push_back(c);
     auto controllable = [](const TankController& c) { return c.canControl && !c.externalController; };
     switch (_buttonType) {
     case ButtonType::Fire:
@@ -24,12 +25,15 @@ void Armour_UIDashboardButton::OnClicked() {
     case ButtonType::Start:
         for (auto& c : tankControllers) {
             if (!controllable(*c)) continue;
-            if (!c->engineRunning) c->StartEngine();
-            else c->engineRunning = false;
+            if (!c->engineRunning)
+                c->StartEngine();
+            else
+                c->engineRunning = false;
         }
         break;
     case ButtonType::Headlights:
-        for (auto& c : tankControllers) c->headlightsOn = !c->headlightsOn;
+        for (auto& c : tankControllers)
+            c->headlightsOn = !c->headlightsOn;
         break;
     case ButtonType::ChangeCamera: {
         auto* camera = engine::FindObjectOfType<kits::tank::TankCamera>();

@@ -14,7 +14,13 @@
 /// An on-screen tank dashboard button acting on every tank-kit vehicle in the scene.
 class Armour_UIDashboardButton : public Kv::Kv_Behaviour {
 public:
-    enum class ButtonType : int { Fire = 0, Start = 1, Headlights = 2, ChangeCamera = 3, ChangeAmmunation = 4 };
+    enum class ButtonType : int {
+        Fire = 0,
+        Start = 1,
+        Headlights = 2,
+        ChangeCamera = 3,
+        ChangeAmmunation = 4
+    };
 
     ButtonType _buttonType = ButtonType::Fire;
     /// Filled afresh on every click.

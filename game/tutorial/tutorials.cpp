@@ -12,7 +12,8 @@ namespace {
 
 engine::TweenAnimation& AnimationOn(engine::GameObject& target) {
     auto* animation = target.TryGetComponent<engine::TweenAnimation>();
-    if (!animation) throw engine::ScriptError("tutorial animation target '" + target.Name() + "' has no tween animation");
+    if (!animation)
+        throw engine::ScriptError("tutorial animation target '" + target.Name() + "' has no tween animation");
     return *animation;
 }
 
@@ -38,12 +39,18 @@ void TutorialManager::Show() {
 bool TutorialManager::StepDone(int step) const {
     const InputControl& in = *Input;
     switch (step) {
-    case 0: return in.moveInput.x != 0 || in.moveInput.y != 0;
-    case 1: return in.sprintHold;
-    case 2: return in.firePress;
-    case 3: return in.zoomPress;
-    case 4: return in.reloadPress;
-    default: return false;
+    case 0:
+        return in.moveInput.x != 0 || in.moveInput.y != 0;
+    case 1:
+        return in.sprintHold;
+    case 2:
+        return in.firePress;
+    case 3:
+        return in.zoomPress;
+    case 4:
+        return in.reloadPress;
+    default:
+        return false;
     }
 }
 
@@ -101,8 +108,10 @@ void TankControlGuide::ShowGuide() {
     const int g = CurrentActiveGuide;
     // Nothing writes the key either: the guide always teaches.
     if (!engine::Settings::HasKey(keys::TankGuideDone)) {
-        for (auto& b : AllButtons) b->SetActive(false);
-        for (auto& b : ButtonGuide) b->SetActive(false);
+        for (auto& b : AllButtons)
+            b->SetActive(false);
+        for (auto& b : ButtonGuide)
+            b->SetActive(false);
         AllButtons[g]->SetActive(true);
         ButtonGuide[g]->SetActive(true);
         if (g == 0) SetRanges(0, Up);

@@ -62,12 +62,14 @@ void CarCinematicCamera::Reflect(engine::TypeBuilder<CarCinematicCamera>& t) {
 }
 
 void CarSettings::Reflect(engine::TypeBuilder<CarSettings>& t) {
-    t.Field("changeCameraKey", &CarSettings::changeCameraKey).Field("vehicleLayer", &CarSettings::vehicleLayer);
+    t.Field("changeCameraKey", &CarSettings::changeCameraKey)
+        .Field("vehicleLayer", &CarSettings::vehicleLayer);
 }
 
 void CarPlayerCollision::AddListener(PlayerCollisionListener* listener) {
     auto& listeners = Listeners();
-    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) listeners.push_back(listener);
+    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
 }
 
 void CarPlayerCollision::RemoveListener(PlayerCollisionListener* listener) {

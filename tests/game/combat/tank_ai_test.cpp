@@ -1,14 +1,17 @@
 // Enemy tanks: speed bands by distance, turning within sight and firing at intervals within range, hits
 // from the player's "Weapon" shells (the tank kit's, for real) counted to one destruction and one
-// destroyed event, and the pointer arrow to the first enemy that still exists.
+// destroyed event, the pointer arrow to the first enemy that still exists, and the enemy shells costing the
+// player's tank its hits through the linked main camera.
 //
-// Contents: speed · sight and fire · hits and destruction · pointer arrow
+// Contents: speed · sight and fire · hits and destruction · pointer arrow · shells on the player's tank
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "game/combat/projectiles.h"
 #include "game/combat/tank_ai.h"
+#include "game/combat/tank_camera_link.h"
 #include "game/game_types.h"
 #include "platform/engine/assets/asset_registry.h"
 #include "platform/engine/audio/audio.h"
@@ -110,8 +113,8 @@ public:
 float YawTo(const engine::Transform& from, Vector3 to) {
     const Vector3 f = from.Forward();
     const Vector3 d = to - from.Position();
-    return std::abs(engine::DeltaAngle(std::atan2(f.x, f.z) * engine::Rad2Deg,
-                                       std::atan2(d.x, d.z) * engine::Rad2Deg));
+    return std::abs(
+        engine::DeltaAngle(std::atan2(f.x, f.z) * engine::Rad2Deg, std::atan2(d.x, d.z) * engine::Rad2Deg));
 }
 
 } // namespace
@@ -124,10 +127,11 @@ TEST(TankAISpeed, BandsByDistanceWithTheEdgesFallingToTheLastRow) {
         const char* why;
     };
     const Case cases[] = {
-        {150, 0, "far off it waits"},     {100.01f, 0, "just beyond 100"}, {100, 10, "exactly 100: last row"},
-        {99.9f, 2, "60 to 100"},          {60.01f, 2, "just over 60"},    {60, 10, "exactly 60: last row"},
-        {59.9f, 6, "just under 60"},      {40.01f, 6, "40 to 60"},        {40, 10, "40 and closer"},
-        {5, 10, "close"},
+        {150, 0, "far off it waits"},       {100.01f, 0, "just beyond 100"},
+        {100, 10, "exactly 100: last row"}, {99.9f, 2, "60 to 100"},
+        {60.01f, 2, "just over 60"},        {60, 10, "exactly 60: last row"},
+        {59.9f, 6, "just under 60"},        {40.01f, 6, "40 to 60"},
+        {40, 10, "40 and closer"},          {5, 10, "close"},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(TankAI::SpeedForDistance(c.d), c.speed) << c.d << ": " << c.why;
@@ -183,7 +187,8 @@ TEST(TankAIFire, TheShellLeavesTheMuzzleAtBulletVelocityAndAPausedGameHoldsFire)
     ASSERT_EQ(engine::AudioLog::Count("TankFire"), 1);
     engine::Rigidbody* flying = nullptr;
     w.engine.ForEachObject([&](engine::GameObject& g) {
-        if (!flying && &g != w.shell && g.Name().rfind("EnemyShell", 0) == 0) flying = g.TryGetComponent<engine::Rigidbody>();
+        if (!flying && &g != w.shell && g.Name().rfind("EnemyShell", 0) == 0)
+            flying = g.TryGetComponent<engine::Rigidbody>();
     });
     ASSERT_NE(flying, nullptr);
     const Vector3 muzzleForward = e.ai->barrelOut->Forward();
@@ -285,4 +290,59 @@ TEST(WaypointArrow, PointsAtTheFirstEnemyThatStillExists) {
     w.Frames(2);
     EXPECT_TRUE(pointer.MYCuurrentEnemy.empty());
     EXPECT_NEAR(arrow.transform.Forward().z, 1, 0.05f) << "keeps its last direction";
+}
+
+// --- Shells on the player's tank ---------------------------------------------------------------------
+
+TEST(EnemyShells, AnEnemyTanksShellCostsThePlayersTankAHitThroughTheLinkedMainCamera) {
+    EnemyWorld w;
+    tank_test::Tank mine = w.MakeTank("Mine", {0, 0.6f, 20});
+    auto& hull = w.Box("Armour", {0, 1.2f, 0}, {3.2f, 1.2f, 6.6f}, &mine.Root());
+    hull.gameObject.SetTag("Player");
+    auto& marker = w.Object("Burst", {0, 0.7f, 0}, &hull.transform);
+    auto& burst = w.engine.CreateTemplate("Burst");
+    auto& cameraObject = w.Object("TankCamera");
+    cameraObject.SetActive(false);
+    auto& camera = cameraObject.AddComponent<kits::tank::TankCamera>();
+    camera.tank = mine.controller;
+    camera.hits = 2;
+    int destroyed = 0;
+    camera.onTankDestroyed.AddListener([&] { ++destroyed; });
+    cameraObject.AddComponent<TankCameraLink>();
+    cameraObject.SetActive(true);
+    auto& shell = w.engine.CreateTemplate("EnemyShell2");
+    shell.AddComponent<engine::SphereCollider>().radius = 0.12f;
+    shell.AddComponent<engine::Rigidbody>().mass = 10;
+    shell.AddComponent<TankBullet>().Explode = &burst;
+    Enemy e = w.MakeEnemy("Tank1", {0, 0, 50});
+    e.mover->Stop();
+    e.ai->target = &mine.Root();
+    e.ai->projectile = &shell.transform;
+    e.ai->maximumAttackDistance = e.ai->maximumLookDistance = 60;
+    e.ai->bulletVelocity = 80;
+    e.ai->shotInterval = 2;
+    w.Seconds(0.5);
+
+    auto bursts = [&] {
+        int n = 0;
+        w.engine.ForEachObject([&](engine::GameObject& g) {
+            n += &g != &burst && g.Name().rfind("Burst", 0) == 0 && &g != &marker &&
+                 engine::Distance(g.transform.Position(), marker.transform.Position()) < 0.01f;
+        });
+        return n;
+    };
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 60 * 20 && !camera.dead; ++i)
+            w.Frames(1);
+        return camera.dead;
+    }()) << "the enemy's shells landed on the tank";
+    EXPECT_EQ(camera.hits, 0);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_GE(bursts(), 2) << "each hit shows its burst at the marker";
+    EXPECT_EQ(w.capture.Errors(), 0);
+
+    cameraObject.SetActive(false);
+    w.capture.Clear();
+    w.Seconds(6);
+    EXPECT_GE(w.capture.Errors(), 1) << "without a linked main camera a shell on the tank is one error line";
 }

@@ -142,11 +142,13 @@ TEST(ConvoyCamera, HoodAndWheelViewsSitOnTheirPointsAndTheChaseViewComesBackOffT
     w.Frames(2);
     EXPECT_EQ(r.follow->transform.Parent(), &r.follow->hoodCam->transform);
     EXPECT_EQ(r.follow->hoodCam->shakeFixes, 1);
-    EXPECT_NEAR(engine::Distance(r.follow->transform.Position(), r.follow->hoodCam->transform.Position()), 0, 1e-3f);
+    EXPECT_NEAR(engine::Distance(r.follow->transform.Position(), r.follow->hoodCam->transform.Position()), 0,
+                1e-3f);
     r.follow->ChangeCamera(Convoy_Camera_Generic::CameraMode::TOP);
     w.Frames(2);
     EXPECT_EQ(r.follow->transform.Parent(), nullptr);
-    EXPECT_NEAR(r.follow->pivot->transform.LocalPosition().z, -100, 1e-3f) << "the top view stands off on the pivot";
+    EXPECT_NEAR(r.follow->pivot->transform.LocalPosition().z, -100, 1e-3f)
+        << "the top view stands off on the pivot";
     r.follow->ChangeCamera(Convoy_Camera_Generic::CameraMode::TPS);
     w.Frames(2);
     EXPECT_EQ(r.follow->transform.Parent(), nullptr);

@@ -191,7 +191,8 @@ TEST(TankGuide, ShowsOneControlAtATimeAndNarrowsTheJoystickToTheTaughtAxis) {
     auto shown = [&] {
         std::string s;
         for (int i = 0; i < 4; ++i)
-            s += std::string(guide.AllButtons[i]->ActiveSelf() ? "B" : "-") + (guide.ButtonGuide[i]->ActiveSelf() ? "G" : "-");
+            s += std::string(guide.AllButtons[i]->ActiveSelf() ? "B" : "-") +
+                 (guide.ButtonGuide[i]->ActiveSelf() ? "G" : "-");
         return s;
     };
     struct Step {
