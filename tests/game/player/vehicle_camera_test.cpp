@@ -2,7 +2,7 @@
 // obstacle tests, the collision shake, a missing target or settings), the dashboard buttons with and
 // without vehicles, and the camera-mode switch.
 //
-// Contents: follow camera · dashboard · camera modes
+// Contents: follow camera · dashboard · camera modes · orbit views
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include "game/game_types.h"
 #include "game/player/convoy_camera.h"
+#include "game/player/orbit_cameras.h"
 #include "game/player/simple_controllers.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/script_error.h"
@@ -130,6 +131,58 @@ TEST(ConvoyCamera, TheCycleVisitsOnlyTheViewsTheVehicleHas) {
         }
         EXPECT_EQ(w.capture.Errors(), 0);
     }
+}
+
+TEST(ConvoyCamera, WithEveryViewOnTheCycleGoesThroughAllSixAndTheSceneCamerasTakeTheRig) {
+    using M = Convoy_Camera_Generic::CameraMode;
+    CameraWorld w;
+    tank_test::Tank t = w.Vehicle(true, true);
+    auto& fixed = w.Object("Roadside", {20, 3, 20}).AddComponent<kits::car::CarFixedCamera>();
+    fixed.target = &t.Root();
+    auto& cinematic = w.Object("Cinematic", {-10, 6, 0}).AddComponent<kits::car::CarCinematicCamera>();
+    cinematic.pivot = &w.Object("CinematicPivot", {0, 0, 0}, &cinematic.transform);
+    cinematic.targetFOV = 25;
+    Rig r = w.MakeRig();
+    r.follow->useFixedCameraMode = r.follow->useCinematicCameraMode = r.follow->useTopCameraMode = true;
+    r.follow->SetTarget(t.Root().gameObject);
+    w.Frames(2);
+    const M cycle[] = {M::FPS, M::WHEEL, M::FIXED, M::CINEMATIC, M::TOP, M::TPS};
+    for (M expected : cycle) {
+        r.follow->ChangeCamera();
+        w.Frames(2);
+        ASSERT_EQ(r.follow->cameraMode, expected);
+        if (expected == M::FIXED) {
+            EXPECT_EQ(r.follow->transform.Parent(), &fixed.transform);
+            EXPECT_TRUE(fixed.canTrackNow);
+            const Vector3 toTank = engine::Normalized(t.Root().Position() - fixed.transform.Position());
+            EXPECT_GT(engine::Dot(fixed.transform.Forward(), toTank), 0.99f)
+                << "the roadside camera tracks the tank";
+        }
+        if (expected == M::CINEMATIC) {
+            EXPECT_EQ(r.follow->transform.Parent(), &cinematic.pivot->transform);
+            EXPECT_FLOAT_EQ(r.follow->targetFieldOfView, 25);
+        }
+    }
+    EXPECT_FALSE(fixed.canTrackNow) << "leaving the roadside view stops its tracking";
+    EXPECT_EQ(w.capture.Errors(), 0);
+}
+
+TEST(ConvoyCamera, AtAHundredKilometresAnHourTheChaseViewComesInToThreeQuarters) {
+    CameraWorld w;
+    // High above the ground, weightless, so nothing slows it: 100 km/h of rigid-body speed.
+    tank_test::Tank t = w.MakeTank("Flying", {0, 200, 0});
+    t.body->useGravity = false;
+    t.body->drag = 0;
+    Rig r = w.MakeRig();
+    r.follow->SetTarget(t.Root().gameObject);
+    t.body->SetVelocity({0, 0, 100 / 3.6f});
+    w.Frames(1);
+    const float kmh = engine::Length(t.body->Velocity()) * 3.6f;
+    ASSERT_NEAR(kmh, 100, 1) << "nothing held it back";
+    const Vector3 offset = r.follow->transform.Position() - t.Root().Position();
+    EXPECT_NEAR(offset.z, -6 * 0.75f, 0.1f);
+    EXPECT_NEAR(offset.y, 2 * 0.75f, 0.1f);
+    EXPECT_NEAR(Pitch(r.follow->transform), 7 * 0.75f, 0.5f);
 }
 
 TEST(ConvoyCamera, HoodAndWheelViewsSitOnTheirPointsAndTheChaseViewComesBackOffThem) {
@@ -337,4 +390,50 @@ TEST(CameraModeSwitch, AChangeIsAnnouncedOnceAndShowsOnlyTheMatchingView) {
     EXPECT_EQ(announced, 1);
     EXPECT_TRUE(cam2.gameObject.ActiveSelf());
     EXPECT_FALSE(orbit.gameObject.ActiveSelf());
+}
+
+// --- Orbit views -------------------------------------------------------------------------------------
+
+TEST(OrbitViews, TouchCamCirclesItsTargetAtItsDistanceWithinItsPitchLimits) {
+    CameraWorld w;
+    auto& target = w.Object("Showroom", {5, 1, 5});
+    auto& cam = w.Object("OrbitCam", {0, 0, 0}).AddComponent<TouchCam>();
+    cam.target = &target.transform;
+    cam.distance = 8;
+    cam.rotationSpeed = 1;
+    w.Frames(1);
+    const float x0 = cam.x;
+    w.Seconds(1);
+    EXPECT_NEAR(cam.x - x0, 1 * 250 * 0.02f, 0.5f) << "the idle spin: rotationSpeed * xSpeed * 0.02 a second";
+    EXPECT_NEAR(engine::Distance(cam.transform.Position(), target.transform.Position()), 8, 1e-3f);
+    const Vector3 toTarget = engine::Normalized(target.transform.Position() - cam.transform.Position());
+    EXPECT_GT(engine::Dot(cam.transform.Forward(), toTarget), 0.999f);
+
+    cam.y = 120;
+    w.Frames(1);
+    EXPECT_FLOAT_EQ(cam.y, 80) << "pitch held at its upper limit";
+    cam.y = -400;
+    w.Frames(1);
+    EXPECT_FLOAT_EQ(cam.y, -20) << "a full turn off first, then the lower limit";
+
+    // A press released where it went down was a tap: no drag lingers.
+    engine::PointerEventData press;
+    cam.OnPointerDown(press);
+    cam.OnDrag(press);
+    EXPECT_TRUE(TouchCam::isDrag());
+    cam.OnPointerUp(press);
+    EXPECT_FALSE(TouchCam::isDrag());
+}
+
+TEST(OrbitViews, MouseRotatorFollowsThePointerWithinHalfItsRangeEachWay) {
+    CameraWorld w;
+    auto& head = w.Object("Head").AddComponent<MouseRotator>();
+    head.rotationRange = {40, 60};
+    w.script.SetAxis("Mouse X", 50).SetAxis("Mouse Y", -50);
+    w.Seconds(2);
+    EXPECT_FLOAT_EQ(head.targetAngles.y, 30) << "half of the 60 degree yaw range";
+    EXPECT_FLOAT_EQ(head.targetAngles.x, -20) << "half of the 40 degree pitch range";
+    EXPECT_NEAR(head.followAngles.y, 30, 0.1f) << "the follow has caught up";
+    const Vector3 euler = head.transform.LocalEulerAngles();
+    EXPECT_NEAR(engine::DeltaAngle(0, euler.y), 30, 0.5f);
 }
