@@ -20,10 +20,9 @@ struct TankLevelCase {
     int level; ///< one-based, as on the buttons
     const char* root;
     int enemies;
-    /// What the tally counts: the one-after-another survival tally counts the tanks it brought in.
-    int counted;
 };
-const TankLevelCase kTankLevels[] = {{8, "Level8", 3, 3}, {11, "Survival", 5, 4}};
+// The survival mode's tanks come one after another.
+const TankLevelCase kTankLevels[] = {{8, "Level8", 3}, {11, "Survival", 5}};
 
 /// Whether a point stands inside a collider's box, seen from above.
 bool Inside(const engine::Bounds& b, engine::Vector3 p) {
@@ -77,7 +76,7 @@ TEST(TankMission, TheAutopilotDrivesRoundTheCoverAndDestroysEveryEnemyTank) {
                             ->stopped);
         }
         EXPECT_EQ(w.Tally()->AllEnemy.Length(), c.enemies);
-        EXPECT_EQ(w.Tally()->CurrentlyKilled, c.counted) << "each tank counted once";
+        EXPECT_EQ(w.Tally()->CurrentlyKilled, c.enemies) << "each tank counted once";
         EXPECT_GE(tank.gameObject.TryGetComponent<kits::tank::TankGunController>()->shotsFired, 3);
         // The chase view leaves its parent to follow on its own.
         auto& follow = *w.Engine().FindObjectOfType<Convoy_Camera_Generic>();
