@@ -91,13 +91,14 @@ void Control::SetMode(CameraMode::Mode value) {
 }
 
 void Control::Update() {
+    using engine::Input;
     using engine::KeyCode;
-    using kits::touch::TouchControls;
-    // In this order, so that with several keys held the last wins (each change announced).
-    if (TouchControls::GetKey(KeyCode::Escape)) SetMode(CameraMode::Mode::main);
-    if (TouchControls::GetKey(KeyCode::Space)) SetMode(CameraMode::Mode::orbit);
+    // The keyboard itself, in this order, so that with several keys held the last wins (each change
+    // announced).
+    if (Input::GetKey(KeyCode::Escape)) SetMode(CameraMode::Mode::main);
+    if (Input::GetKey(KeyCode::Space)) SetMode(CameraMode::Mode::orbit);
     for (int digit = 1; digit <= 9; ++digit)
-        if (TouchControls::GetKey(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + digit)))
+        if (Input::GetKey(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + digit)))
             SetMode(static_cast<CameraMode::Mode>(digit));
 }
 
