@@ -88,6 +88,32 @@ Rgb Hex(const char* hex) {
 class XServer {
 public:
     XServer() {
+        // Servers started at the same moment (parallel suites) can pick the same display and one gives up;
+        // a fresh try picks the next free one.
+        for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) {
+            if (pid_ > 0) {
+                ::kill(pid_, SIGTERM);
+                ::waitpid(pid_, nullptr, 0);
+                pid_ = -1;
+            }
+            if (readEnd_ >= 0) ::close(readEnd_);
+            readEnd_ = -1;
+            Start();
+        }
+    }
+    ~XServer() {
+        if (readEnd_ >= 0) ::close(readEnd_);
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    /// ":N", or empty when the server did not start.
+    const std::string& Display() const { return display_; }
+
+private:
+    void Start() {
         int fds[2];
         if (::pipe(fds) != 0) return;
         const pid_t parent = ::getpid();
@@ -107,20 +133,22 @@ public:
         char text[16] = {};
         if (pid_ > 0 && ::poll(&ready, 1, 20'000) == 1 && ::read(fds[0], text, sizeof text - 1) > 0)
             display_ = ":" + std::to_string(std::atoi(text));
-        ::close(fds[0]);
+        // A server racing another for that display may move on and write again, and dies if nobody reads:
+        // keep reading a moment, take the last number, and only trust a server that is still running.
+        while (!display_.empty() && ::poll(&ready, 1, 300) == 1) {
+            char more[16] = {};
+            if (::read(fds[0], more, sizeof more - 1) <= 0) break;
+            display_ = ":" + std::to_string(std::atoi(more));
+        }
+        readEnd_ = fds[0];
+        if (!display_.empty() && ::waitpid(pid_, nullptr, WNOHANG) != 0) {
+            pid_ = -1;
+            display_.clear();
+        }
     }
-    ~XServer() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-    /// ":N", or empty when the server did not start.
-    const std::string& Display() const { return display_; }
 
-private:
     pid_t pid_ = -1;
+    int readEnd_ = -1;
     std::string display_;
 };
 
