@@ -73,8 +73,11 @@ TEST(Mission, FreshInstallLevelOneFoughtToCompletionPaysUnlocksAndNextOpensTheMe
             if (line.find(text) != std::string::npos) return true;
         return false;
     };
-    for (const char* expected : {"scene menu loaded", "level 1 started", "kill 1/4", "kill 4/4",
-                                 "mission complete (level 1)", "Score: ", "coins 0 -> "})
+    const std::string all = std::to_string(enemies);
+    for (const std::string& expected : {std::string("scene menu loaded"), std::string("level 1 started"),
+                                        "kill 1/" + all, "kill " + all + "/" + all,
+                                        std::string("mission complete (level 1)"), std::string("Score: "),
+                                        std::string("coins 0 -> ")})
         EXPECT_TRUE(has(expected)) << expected;
     EXPECT_EQ(w.capture.Errors(), 0);
 }
