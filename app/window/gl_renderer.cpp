@@ -186,6 +186,23 @@ void GlRenderer::Draw(int width, int height) {
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineScratch_.size()));
         }
     }
+
+    // Last and without writing depth: the squares blend over the world and over each other.
+    CollectParticles(camera->transform.Right(), camera->transform.Up(), particleScratch_);
+    if (!particleScratch_.empty()) {
+        glUniform1i(lit_, 0);
+        const glm::mat4 identity(1.0f);
+        glUniformMatrix4fv(mvp_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniform4f(tint_, 1, 1, 1, 1);
+        glBindVertexArray(lineVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleScratch_.size() * sizeof(LineVertex)),
+                     particleScratch_.data(), GL_STREAM_DRAW);
+        glDepthMask(GL_FALSE);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleScratch_.size()));
+        glDepthMask(GL_TRUE);
+    }
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the 3-D world of the current engine with OpenGL 3.3 core: the active camera's view of the
-// meshes (lit by the scene's directional and ambient light) and the line renderers, over the sky colour.
+// meshes (lit by the scene's directional and ambient light), the line renderers and the particles, over
+// the sky colour.
 
 #include <map>
 #include <tuple>
@@ -34,6 +35,7 @@ private:
     std::vector<LineDraw> lines_;
     std::vector<MeshVertex> scratch_;
     std::vector<LineVertex> lineScratch_;
+    std::vector<LineVertex> particleScratch_;
 };
 
 } // namespace frontend

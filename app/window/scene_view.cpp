@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/core/engine.h"
+#include "platform/engine/particles/particle_emitter.h"
 #include "platform/engine/render/lighting.h"
 
 namespace frontend {
@@ -270,6 +271,29 @@ void BuildLineStrip(const LineDraw& line, Vector3 eye, std::vector<LineVertex>& 
         out.push_back({b1, p[i + 1].color});
         out.push_back({a1, p[i].color});
     }
+}
+
+void CollectParticles(Vector3 right, Vector3 up, std::vector<LineVertex>& out) {
+    out.clear();
+    engine::Engine::Current().ForEachObject(
+        [&](engine::GameObject& g) {
+            for (const auto& component : g.Components()) {
+                auto* emitter = dynamic_cast<engine::ParticleEmitter*>(component.get());
+                if (!emitter || !emitter->IsActiveAndEnabled()) continue;
+                const Color tint = MaterialColour(emitter->material.Get());
+                for (int i = 0; i < emitter->ParticleCount(); ++i) {
+                    const Vector3 p = emitter->WorldPosition(i);
+                    const float h = emitter->Size(i) * 0.5f;
+                    const Vector3 r = right * h, u = up * h;
+                    const Color c = emitter->ColorAt(i);
+                    const Color shade{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+                    const Vector3 a = p - r - u, b = p + r - u, d = p + r + u, e = p - r + u;
+                    for (const Vector3& v : {a, b, d, a, d, e})
+                        out.push_back({v, shade});
+                }
+            }
+        },
+        false);
 }
 
 } // namespace frontend

@@ -1,7 +1,7 @@
 #pragma once
 // What the window draws of the 3-D world, gathered from the engine's render components without GL: the
-// active camera and its matrices, the light set-up, the meshes with their colours, the lines, and the
-// primitive meshes' triangles. Matrices follow the engine's left-handed space (x right, y up, z forward)
+// active camera and its matrices, the light set-up, the meshes with their colours, the lines, the
+// particles, and the primitive meshes' triangles. Matrices follow the engine's left-handed space (x right, y up, z forward)
 // and OpenGL's clip space.
 
 #include <cstdint>
@@ -77,5 +77,9 @@ struct LineVertex {
     engine::Color color = engine::Color::White;
 };
 void BuildLineStrip(const LineDraw& line, engine::Vector3 cameraPosition, std::vector<LineVertex>& out);
+
+/// Every live particle of the enabled emitters as a square of its size facing the camera (two triangles,
+/// in world space), tinted by its colour and its emitter's material. right and up are the camera's.
+void CollectParticles(engine::Vector3 right, engine::Vector3 up, std::vector<LineVertex>& out);
 
 } // namespace frontend

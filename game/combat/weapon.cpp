@@ -6,7 +6,10 @@
 
 #include "game/combat/weapon.h"
 
+#include "game/combat/location_damage.h"
+
 #include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/engine/core/engine.h"
@@ -16,7 +19,6 @@
 #include "platform/engine/log/log.h"
 #include "platform/engine/ui/gui.h"
 #include "platform/kits/fps/explosive.h"
-#include "platform/kits/fps/hooks.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/touch/touch_controls.h"
 
@@ -245,7 +247,7 @@ void Weapon::HitScanDamage(const engine::RaycastHit& hit, float damage, Vector3 
         engine::Log::Info("Weapon hit an NPC damage receiver");
         npc->ApplyDamage(damage, angles, from, &transform, true, false, nullptr, 0);
     }
-    if (auto* zone = object.TryGetComponent<kits::fps::HitReceiver>())
+    if (auto* zone = object.TryGetComponent<LocationDamage>())
         zone->ApplyDamage(damage, angles, from, &transform, true, false);
     if (shooterAIEnabled) hit.transform->gameObject.SendMessageUpwards("Damage", engine::Value(damage / 100));
     BulletHole(hit);

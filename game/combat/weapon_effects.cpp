@@ -27,29 +27,42 @@ engine::GameObject& EffectRings::Spawn(const engine::GameObject& original, engin
                                        engine::Quaternion rotation, engine::Transform* parent) {
     if (rings_.capacity() < kMaxRings) rings_.reserve(kMaxRings);
     Ring& ring = *RingFor(original);
-    engine::Ref<engine::GameObject>& slot = ring.slots[ring.next];
+    Slot& slot = ring.slots[ring.next];
     ring.next = (ring.next + 1) % kRingSize;
-    engine::GameObject* copy = slot.Get();
+    engine::GameObject* copy = slot.object.Get();
     if (!copy) {
         copy = &engine::Instantiate(original, position, rotation, parent);
-        slot = copy;
+        slot = Slot{};
+        slot.object = copy;
+        slot.body = copy->GetComponent<engine::Rigidbody>();
+        const auto emitters = copy->GetComponentsInChildren<engine::ParticleEmitter>(true);
+        slot.walk = emitters.size() > static_cast<std::size_t>(Slot::kEmitters);
+        for (std::size_t i = 0; i < emitters.size() && !slot.walk; ++i)
+            slot.emitters[i] = emitters[i];
         return *copy;
     }
     if (copy->transform.Parent() != parent) copy->transform.SetParent(parent);
     copy->transform.SetPositionAndRotation(position, rotation);
-    if (auto* body = copy->TryGetComponent<engine::Rigidbody>()) {
+    if (engine::Rigidbody* body = slot.body.Get()) {
         body->SetVelocity({0, 0, 0});
         body->SetAngularVelocity({0, 0, 0});
     }
-    if (!copy->ActiveSelf()) copy->SetActive(true); // emitters restart as they are enabled
-    else RestartEmitters(*copy);
+    if (!copy->ActiveSelf()) {
+        copy->SetActive(true); // emitters restart as they are enabled
+    } else if (slot.walk) {
+        RestartEmitters(*copy);
+    } else {
+        for (const auto& e : slot.emitters)
+            if (engine::ParticleEmitter* emitter = e.Get(); emitter && emitter->IsActiveAndEnabled())
+                emitter->Restart();
+    }
     return *copy;
 }
 
 void EffectRings::DestroyAll() {
     for (Ring& ring : rings_)
         for (auto& slot : ring.slots)
-            if (engine::GameObject* copy = slot.Get()) engine::Destroy(*copy);
+            if (engine::GameObject* copy = slot.object.Get()) engine::Destroy(*copy);
     rings_.clear();
 }
 
@@ -58,7 +71,7 @@ int EffectRings::LiveCount(const engine::GameObject& original) const {
     for (const Ring& ring : rings_)
         if (ring.original == original.Id())
             for (const auto& slot : ring.slots)
-                n += slot.Get() != nullptr;
+                n += slot.object.Get() != nullptr;
     return n;
 }
 

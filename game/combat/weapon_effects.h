@@ -11,6 +11,11 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/math/math.h"
 
+namespace engine {
+class ParticleEmitter;
+class Rigidbody;
+} // namespace engine
+
 namespace combat_detail {
 
 /// Storage that a copied component starts empty; it keeps its capacity.
@@ -42,9 +47,18 @@ public:
     int LiveCount(const engine::GameObject& original) const;
 
 private:
+    /// One live copy with what a reuse touches, found once when it is made.
+    struct Slot {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<engine::Rigidbody> body;
+        static constexpr int kEmitters = 4;
+        engine::Ref<engine::ParticleEmitter> emitters[kEmitters];
+        /// More emitters than kept: a reuse walks the copy's tree instead.
+        bool walk = false;
+    };
     struct Ring {
         engine::ObjectId original;
-        engine::Ref<engine::GameObject> slots[kRingSize];
+        Slot slots[kRingSize];
         std::size_t next = 0;
     };
     Ring* RingFor(const engine::GameObject& original);

@@ -80,21 +80,22 @@ void ParticleEmitter::Restart() {
 
 void ParticleEmitter::Emit(int count) {
     Reserve();
+    if (count <= 0) return;
     const Vector3 origin = worldSpace ? transform.Position() : Vector3{0, 0, 0};
     const Quaternion rotation = worldSpace ? transform.Rotation() : QuaternionIdentity();
+    const Quaternion axis = rotation * FromToRotation({0, 0, 1}, Normalized(direction));
     for (int i = 0; i < count; ++i)
-        Birth(origin, rotation);
+        Birth(origin, axis);
     finished_ = false;
 }
 
-void ParticleEmitter::Birth(Vector3 origin, Quaternion rotation) {
+void ParticleEmitter::Birth(Vector3 origin, Quaternion axis) {
     if (count_ >= Capacity()) {
         ++dropped_;
         return;
     }
     const auto i = static_cast<std::size_t>(count_++);
     ++emitted_;
-    const Quaternion axis = rotation * FromToRotation({0, 0, 1}, Normalized(direction));
     const Vector3 dir = axis * InCone(coneAngle);
     const float speed = startSpeed * (1 + Random::Range(-speedRandom, speedRandom));
     position_[i] = origin + (shapeRadius > 0 ? Random::InsideUnitSphere() * shapeRadius : Vector3{0, 0, 0});

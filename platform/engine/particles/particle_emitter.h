@@ -110,7 +110,8 @@ public:
 
 private:
     void Reserve();
-    void Birth(Vector3 origin, Quaternion rotation);
+    /// One particle at origin, emitted around axis * +z.
+    void Birth(Vector3 origin, Quaternion axis);
     void Finish();
 
     // Structure of arrays; the first count_ entries are alive.

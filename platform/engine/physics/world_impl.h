@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/physics/collider.h"
@@ -174,6 +175,9 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
+    // Bullet's default sends spheres against boxes through its general convex test; the sphere-box test
+    // gives the same rounded box exactly and halves a step of balls resting on crates.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -7,6 +7,7 @@
 #include "app/window/device_input.h"
 #include "game/game_types.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/particles/particle_emitter.h"
 #include "platform/engine/platform_services/screen.h"
 #include "platform/engine/render/lighting.h"
 
@@ -196,6 +197,56 @@ TEST_F(SceneViewTest, LinesCloseLoopsAndFollowTheirObjectInLocalSpace) {
     std::vector<frontend::LineVertex> strip;
     frontend::BuildLineStrip(lines[0], {0, 20, -5}, strip);
     EXPECT_EQ(strip.size(), 3u * 6u);
+}
+
+// Squares that face the camera whichever way it looks, centred on each particle, as big and as coloured
+// as the particle is at its age; a local-space emitter's particles go where its object is.
+TEST_F(SceneViewTest, ParticlesAreCameraFacingSquaresOfTheirSizeAndColour) {
+    auto& eye = AddCamera("eye", {0, 5, -10}, {30, 20, 10});
+    auto& smoke = engine.CreateObject("smoke");
+    smoke.transform.SetPosition({2, 1, 0});
+    auto& e = smoke.AddComponent<engine::ParticleEmitter>();
+    e.startSize = 0.4f;
+    e.endSize = 0.4f;
+    e.startColor = {1, 0.5f, 0.5f, 1};
+    e.endColor = {1, 0.5f, 0.5f, 0};
+    e.worldSpace = false;
+    e.shapeRadius = 1;
+    e.startSpeed = 0;
+    engine::Material tint;
+    tint.color = {0.5f, 1, 1, 1};
+    e.material = &tint;
+    e.Emit(3);
+    e.Simulate(0.5f); // half way through their lives
+    auto& off = engine.CreateObject("off");
+    auto& hidden = off.AddComponent<engine::ParticleEmitter>();
+    hidden.Emit(5);
+    hidden.SetEnabled(false);
+
+    std::vector<frontend::LineVertex> quads;
+    frontend::CollectParticles(eye.transform.Right(), eye.transform.Up(), quads);
+    ASSERT_EQ(quads.size(), 3u * 6u) << "the disabled emitter draws nothing";
+    const Vector3 forward = eye.transform.Forward();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Vector3 centre = e.WorldPosition(i);
+        EXPECT_LT(engine::Distance(centre, smoke.transform.Position()), 1.0f + 1e-4f);
+        Vector3 sum{0, 0, 0};
+        for (int k = 0; k < 6; ++k) {
+            const frontend::LineVertex& v = quads[std::size_t(i * 6 + k)];
+            const Vector3 offset = v.position - centre;
+            EXPECT_NEAR(engine::Dot(offset, forward), 0, 1e-5) << "in the camera's plane";
+            EXPECT_NEAR(std::abs(engine::Dot(offset, eye.transform.Right())), 0.2f, 1e-5);
+            EXPECT_NEAR(std::abs(engine::Dot(offset, eye.transform.Up())), 0.2f, 1e-5);
+            EXPECT_NEAR(v.color.r, 0.5f, 1e-5);
+            EXPECT_NEAR(v.color.g, 0.5f, 1e-5);
+            EXPECT_NEAR(v.color.a, e.ColorAt(i).a, 1e-5);
+            sum += offset;
+        }
+        // Two triangles sharing a diagonal: the corners a and d appear twice and cancel.
+        EXPECT_NEAR(engine::Length(sum), 0, 1e-5);
+    }
+    EXPECT_NEAR(e.ColorAt(0).a, 0.5f, 1e-5);
 }
 
 } // namespace

@@ -159,6 +159,7 @@ TEST_F(WindowScreenshotTest, DemoSceneShowsItsWorldAndInterfaceWhereTheSceneSays
     EXPECT_FALSE(Near(p, 220, 172, "#c62828"));  // ... and not the other half
     EXPECT_TRUE(Near(p, 520, 610, "#e65100"));   // PlayButton
     EXPECT_FALSE(Near(p, 1100, 300, "#6a1b9a")); // ClickedPanel starts hidden
+    EXPECT_TRUE(Near(p, 640, 214, "#ff00ff"));   // Spark, a particle drawn as a square facing the camera
     // The world under the interface: the sky above the horizon, the ground below, lit meshes between.
     EXPECT_FALSE(Near(p, 640, 200, "#000000"));
     EXPECT_FALSE(Near(p, 640, 550, "#000000"));

@@ -348,6 +348,59 @@ TEST(WeaponEffects, MuzzleHitAndShellEffectsSpawnInPlaceFromFixedRings) {
     EXPECT_EQ(w.capture.Errors(), 0);
 }
 
+// A reused copy must play again wherever its emitters sit: a slot keeps the first few it finds and walks
+// the tree past that, and a copy its emitter switched off comes back on.
+TEST(WeaponEffects, AReusedCopyPlaysItsBurstsAgainAtItsNewPlace) {
+    struct Case {
+        const char* name;
+        int onRoot, onChildren;
+        engine::ParticleStopAction stop;
+    };
+    const Case cases[] = {
+        {"one emitter on the root", 1, 0, engine::ParticleStopAction::None},
+        {"emitters on children", 0, 2, engine::ParticleStopAction::None},
+        {"more emitters than a slot keeps", 1, 5, engine::ParticleStopAction::None},
+        {"a copy switched off when its burst ended", 1, 0, engine::ParticleStopAction::Disable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeaponWorld w;
+        engine::GameObject& effect = w.engine.CreateTemplate("Effect");
+        auto addEmitter = [&](engine::GameObject& g) {
+            auto& e = g.AddComponent<engine::ParticleEmitter>();
+            e.bursts.push_back({0, 3});
+            e.startLifetime = 0.05f;
+            e.stopAction = c.stop;
+        };
+        for (int i = 0; i < c.onRoot; ++i)
+            addEmitter(effect);
+        for (int i = 0; i < c.onChildren; ++i) {
+            engine::GameObject& child = w.engine.CreateObject("Part");
+            child.transform.SetParent(&effect.transform);
+            addEmitter(child);
+        }
+        combat_detail::EffectRings rings;
+        engine::GameObject& first = rings.Spawn(effect, {0, 0, 0}, engine::QuaternionIdentity(), nullptr);
+        for (std::size_t i = 1; i < combat_detail::EffectRings::kRingSize; ++i)
+            rings.Spawn(effect, {float(i), 0, 0}, engine::QuaternionIdentity(), nullptr);
+        w.Frames(30); // every burst has died out
+        const auto emitters = first.GetComponentsInChildren<engine::ParticleEmitter>(true);
+        ASSERT_EQ(emitters.size(), std::size_t(c.onRoot + c.onChildren));
+        for (auto* e : emitters)
+            ASSERT_EQ(e->ParticleCount(), 0);
+
+        engine::GameObject& again = rings.Spawn(effect, {0, 5, 0}, engine::QuaternionIdentity(), nullptr);
+        EXPECT_EQ(&again, &first) << "the oldest copy is reused";
+        EXPECT_TRUE(again.ActiveSelf());
+        EXPECT_EQ(again.transform.Position(), (Vector3{0, 5, 0}));
+        for (auto* e : emitters)
+            EXPECT_EQ(e->ParticleCount(), 3) << "every emitter bursts again";
+        EXPECT_EQ(rings.LiveCount(effect), int(combat_detail::EffectRings::kRingSize));
+        EXPECT_EQ(w.capture.Errors(), 0);
+        rings.DestroyAll();
+    }
+}
+
 TEST(WeaponEffects, RecoilKicksThePlayersModelBackAndUpAndItRecovers) {
     WeaponWorld w;
     engine::GameObject* model = nullptr;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "game/combat/location_damage.h"
 #include "platform/engine/render/renderers.h"
 #include "platform/kits/fps/explosive.h"
 #include "platform/kits/fps/npc.h"
@@ -425,6 +426,43 @@ TEST(WeaponDamage, EachReceiverTakesTheShotItsWay) {
     EXPECT_TRUE(WeaponWorld::LogOf(side).Values("Damage").empty()) << "not down to the collider's object";
     EXPECT_LT(body.Velocity().z, -0.5f) << "pushed away from the gun";
     EXPECT_EQ(w.capture.Errors(), 0);
+}
+
+TEST(WeaponDamage, HitZonesScaleThePlayersShotAHeadShotKillsWhereALegShotDoesNot) {
+    struct Case {
+        const char* part;
+        float multiplier;
+        float hitPointsLeft;
+        bool dead;
+    } cases[] = {
+        {"Head", 4, 100 - 30 * 4, true},
+        {"Torso", 1, 70, false},
+        {"LegL", 0.5f, 85, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        WeaponWorld w;
+        w.assets.Create<engine::AudioClip>("HeadShot")->length = 0.2f;
+        Weapon& gun = w.Gun(WeaponType::Raycast, [](Weapon& g) { g.power = 30; });
+        auto& soldier = w.engine.CreateObject("Soldier");
+        soldier.SetTag("Enemy");
+        soldier.transform.SetPosition({0, 0, 10});
+        auto& npc = soldier.AddComponent<kits::fps::CharacterDamage>();
+        soldier.AddComponent<kits::fps::AI>();
+        auto& part = w.Box(c.part, {0, 0, 10}, {1, 1, 1});
+        part.transform.SetParent(&soldier.transform);
+        auto& zone = part.AddComponent<LocationDamage>();
+        zone.damageMultiplier = c.multiplier;
+        if (std::string(c.part) == "Head") zone.headShot = w.assets.Find<engine::AudioClip>("HeadShot");
+        Steady(w, gun);
+        gun.Fire();
+        EXPECT_FLOAT_EQ(npc.hitPoints, c.hitPointsLeft);
+        EXPECT_EQ(npc.dead, c.dead);
+        EXPECT_EQ(WeaponWorld::Plays("HeadShot"), c.dead ? 1 : 0) << "a killing shot to the head";
+        EXPECT_EQ(WeaponWorld::LogOf(part).Values("ChangeHealth"), std::vector<float>{-30})
+            << "the message carries the unscaled damage";
+        EXPECT_EQ(w.capture.Errors(), 0);
+    }
 }
 
 // --- Failure rules -------------------------------------------------------------------------------

@@ -6,98 +6,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <new>
-#include <sstream>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/bench_layout.h"
 #include "platform/engine/core/core_types.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/physics/physics_types.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 // C++ allocations are counted by bench/support/alloc_counter (Bullet's own go through malloc and are not).
 
 namespace {
 
-// --- The layout ----------------------------------------------------------------------------------
-
-std::vector<std::vector<double>> ReadCsv(const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::vector<std::vector<double>> rows;
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        std::vector<double> row;
-        std::stringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, ','))
-            row.push_back(std::stod(cell));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-fs::path FindLayout() {
-    if (const char* env = std::getenv("FPS_BENCH_LAYOUT")) return env;
-    std::vector<fs::path> starts = {fs::current_path()};
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) starts.push_back(exe.parent_path());
-    for (fs::path dir : starts)
-        for (; !dir.empty(); dir = dir.parent_path()) {
-            fs::path candidate = dir / ".." / "shared" / "bench" / "layout";
-            if (fs::exists(candidate / "boxes.csv")) return candidate;
-            if (dir == dir.parent_path()) break;
-        }
-    throw std::runtime_error("bench layout not found: run from the repo root or set FPS_BENCH_LAYOUT");
-}
-
-struct BoxRow {
-    Vector3 center;
-    float half;
-};
-struct RayRow {
-    Vector3 from, to;
-};
-
-struct Layout {
-    std::vector<BoxRow> boxes;
-    std::vector<RayRow> rays;
-    std::vector<Vector3> spheres;
-    float sphereRadius = 0.5f;
-
-    static const Layout& Get() {
-        static const Layout layout = [] {
-            fs::path dir = FindLayout();
-            Layout l;
-            for (auto& r : ReadCsv(dir / "boxes.csv"))
-                l.boxes.push_back({Vector3(float(r[0]), float(r[1]), float(r[2])), float(r[3])});
-            for (auto& r : ReadCsv(dir / "rays.csv"))
-                l.rays.push_back({Vector3(float(r[0]), float(r[1]), float(r[2])),
-                                  Vector3(float(r[3]), float(r[4]), float(r[5]))});
-            for (auto& r : ReadCsv(dir / "spheres.csv")) {
-                l.spheres.emplace_back(float(r[0]), float(r[1]), float(r[2]));
-                l.sphereRadius = float(r[3]);
-            }
-            return l;
-        }();
-        return layout;
-    }
-};
+using Layout = bench_support::BenchLayout;
+using BoxRow = bench_support::LayoutBox;
+using RayRow = bench_support::LayoutRay;
 
 // The 1,000 boxes in a fresh engine and physics world; spheres too when asked.
 struct Scene {
@@ -272,11 +201,30 @@ void BM_SphereOverlap1000Boxes(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereOverlap1000Boxes)->Unit(benchmark::kMicrosecond);
 
+// Spheres at rest on top of the box below them, within 2 cm.
+int RestingOnTheirBoxes(const Scene& scene) {
+    const Layout& l = Layout::Get();
+    int n = 0;
+    for (const Rigidbody* body : scene.bodies) {
+        const Vector3 p = body->transform.Position();
+        const BoxRow* below = nullptr;
+        float best = 0;
+        for (const BoxRow& b : l.boxes) {
+            const float d = Distance(Vector3(p.x, 0, p.z), Vector3(b.center.x, 0, b.center.z));
+            if (!below || d < best) below = &b, best = d;
+        }
+        n += best <= below->half && std::abs(p.y - (below->center.y + below->half + l.sphereRadius)) < 0.02f;
+    }
+    return n;
+}
+
 // One iteration: a fresh drop, 600 steps. The "step" counter is the time per step; allocations are
-// counted over the second half, once every sphere has landed.
+// counted over the second half, once every sphere has landed. Where they came to rest, and the contact
+// pairs at the end, show that a faster world still ends the drop the same way.
 void BM_PhysicsStep200Bodies(benchmark::State& state) {
     constexpr int kSteps = 600;
     std::size_t lateAllocations = 0;
+    int resting = 0, pairs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>(true);
@@ -288,7 +236,8 @@ void BM_PhysicsStep200Bodies(benchmark::State& state) {
             scene->world.OnPhysicsStep(0.02f);
         lateAllocations += bench_support::AllocationCount() - before;
         state.PauseTiming();
-        benchmark::DoNotOptimize(scene->bodies[0]->transform.Position());
+        resting = RestingOnTheirBoxes(*scene);
+        pairs = scene->world.ContactPairCount();
         scene.reset();
         state.ResumeTiming();
     }
@@ -296,6 +245,8 @@ void BM_PhysicsStep200Bodies(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_late_steps"] =
         benchmark::Counter(double(lateAllocations), benchmark::Counter::kAvgIterations);
+    state.counters["resting"] = resting;
+    state.counters["contact_pairs"] = pairs;
 }
 BENCHMARK(BM_PhysicsStep200Bodies)->Unit(benchmark::kMillisecond);
 

@@ -66,6 +66,51 @@ TEST_F(SimulationTest, RollingAndRestingBallsStayInContact) {
                               "Rolling.Enter:Ground"}));
 }
 
+// Bullet orders a pair by which object it built first, so a ball meets a crate through one test and a
+// crate meets a ball through its mirror: both must push the ball out the same way.
+TEST_F(SimulationTest, ABallOnACrateLandsOrIsPushedOutWhicheverWasMadeFirst) {
+    struct Case {
+        const char* name;
+        bool groundFirst;
+        float startY;
+    };
+    const Case cases[] = {
+        {"dropped, crate made first", true, 2},
+        {"dropped, ball made first", false, 2},
+        {"centre inside the crate, crate made first", true, -0.2f},
+        {"centre inside the crate, ball made first", false, -0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        PhysicsWorld w{e};
+        e.GetClock().fixedDeltaTime = 0.02f;
+        Calls().clear();
+        auto ground = [&] {
+            auto& g = e.CreateObject("Ground");
+            g.transform.SetPosition({0, -0.5f, 0});
+            g.AddComponent<BoxCollider>().size = {20, 1, 20};
+            g.AddComponent<ContactLog>();
+        };
+        if (c.groundFirst) ground();
+        auto& ball = e.CreateObject("Ball");
+        ball.transform.SetPosition({0.3f, c.startY, -0.2f});
+        ball.AddComponent<SphereCollider>().radius = 0.5f;
+        auto& log = ball.AddComponent<ContactLog>();
+        auto& body = ball.AddComponent<Rigidbody>();
+        if (!c.groundFirst) ground();
+        e.StepFrames(150, 0.02);
+        Strings calls = Calls();
+        std::sort(calls.begin(), calls.end());
+        EXPECT_EQ(calls, (Strings{"Ball.Enter:Ground", "Ground.Enter:Ball"}));
+        EXPECT_NEAR(body.transform.Position().y, 0.5f, 0.02f) << "resting on top";
+        EXPECT_NEAR(body.transform.Position().x, 0.3f, 0.05f) << "straight up, not sideways";
+        ASSERT_FALSE(log.lastEnter.contacts.empty());
+        EXPECT_NEAR(Distance(log.lastEnter.contacts[0].normal, {0, 1, 0}), 0, 1e-3) << "from the crate";
+        EXPECT_EQ(w.ContactPairCount(), 1);
+    }
+}
+
 TEST_F(SimulationTest, TriggersReportEnterAndExitAndNeverPush) {
     auto& zone = Box("Zone", {{0, 2, 0}}, {4, 1, 4});
     zone.isTrigger = true;
