@@ -1,5 +1,6 @@
 // Every mission played by the autopilot from the menu, on two seeds each: it must be won, and the
-// timeline must show what the level is built around (head shots by hit zone, a turret, a building).
+// timeline must show what the level is built around (head shots by hit zone, turrets, buildings). The
+// vehicle levels' own evidence (tank, door-gun and humvee kills) joins the table as those segments land.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,13 +21,13 @@ const LevelCase kLevels[] = {
     {1, {"head shot: "}},
     {2, {}},
     {3, {}},
-    {4, {}},
+    {4, {"turret kill ", "building destroyed: FuelStore"}},
     {5, {}},
     {6, {}},
     {7, {}},
     {8, {}},
     {9, {"turret kill ", "building destroyed: SniperTower"}},
-    {10, {}},
+    {10, {"turret kill ", "building destroyed: CommandBunker"}},
     {11, {}},
 };
 
