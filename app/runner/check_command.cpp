@@ -2,6 +2,7 @@
 
 #include "app/runner/autopilot.h"
 #include "app/runner/commands.h"
+#include "app/runner/content_folder.h"
 #include "game/game_types.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/scene/content_check.h"
@@ -14,8 +15,8 @@ Command AddCheckCommand(CLI::App& root, CommonOptions&) {
     Command command;
     command.app =
         root.add_subcommand("check", "check every content file (project, scenes, templates, assets, data files) and what play needs");
-    auto dir = std::make_shared<std::string>("content/");
-    command.app->add_option("content_dir", *dir, "the content folder")->capture_default_str();
+    auto dir = std::make_shared<std::string>(FindContentFolder().string());
+    command.app->add_option("content_dir", *dir, "the content folder (default: the repository's)");
     command.run = [dir] {
         RegisterGameTypes();
         engine::ContentCheck check = engine::CheckContent(*dir, RunnerContentRules());

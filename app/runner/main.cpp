@@ -1,7 +1,10 @@
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <string>
 #include <vector>
 
 #include "app/runner/commands.h"
+#include "platform/engine/scene/diagnostics.h"
 
 int main(int argc, char** argv) {
     CLI::App root{"fps: the headless game runner"};
@@ -17,6 +20,18 @@ int main(int argc, char** argv) {
     for (auto& command : commands)
         command.app->add_option("--data-dir", common.dataDir, "folder for the game's files");
 
+    // CLI11 would answer a mistyped command with "a subcommand is required"; say what was wrong.
+    std::string names;
+    bool known = false;
+    for (auto& command : commands) {
+        names += (names.empty() ? "" : ", ") + command.app->get_name();
+        known = known || (argc > 1 && command.app->check_name(argv[1]));
+    }
+    if (argc > 1 && argv[1][0] != '-' && !known) {
+        fmt::print(stderr, "fps: unknown command \"{}\" (commands: {}; fps --help for more)\n",
+                   engine::EchoName(argv[1]), names);
+        return 2;
+    }
     try {
         root.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -45,7 +45,7 @@ std::optional<int> PlayRun::Start() {
         pilot_ = pilot.get();
         player_ = std::move(pilot);
     }
-    coinsAtStart_ = engine::Settings::GetInt(keys::Coins, 0);
+    coinsAtStart_ = engine::Settings::Current().StoredInt(keys::Coins, 0);
     timeline_.SayHashes(options_.hash);
     if (!session_.LoadSceneNow(0)) {
         Log::Error(fmt::format("{}: the menu scene has errors", session_.Project().FilePath("project.json")));
@@ -82,6 +82,7 @@ PlayResult PlayRun::Run() {
     auto begin = std::chrono::steady_clock::now();
     while (Frame()) {
     }
+    if (!engine::Settings::Current().SaveNow()) timeline_.WatchSaving();
     realSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     return Result();
 }
@@ -95,7 +96,8 @@ PlayResult PlayRun::Result() const {
     }
     r.realSeconds = realSeconds_;
     r.coinsBefore = coinsAtStart_;
-    r.coinsAfter = engine::Settings::GetInt(keys::Coins, 0);
+    r.coinsAfter = engine::Settings::Current().StoredInt(keys::Coins, 0);
+    r.unsaved = engine::Settings::Current().UnsavedChanges();
     for (const MissionRecord& m : timeline_.Missions())
         r.kills += m.kills;
     const MissionRecord* last = timeline_.Current();
@@ -105,7 +107,10 @@ PlayResult PlayRun::Result() const {
                                          : engine::Settings::GetInt(keys::LevelSelected, 0) + 1;
     if (!player_ || !player_->Error().empty()) {
         r.status = 2;
-        r.outcome = "failed";
+        r.outcome = last ? "failed" : "none";
+    } else if (!last) {
+        r.status = 1;
+        r.outcome = "none";
     } else if (timedOut_) {
         r.status = 1;
         r.outcome = "timeout";
@@ -116,9 +121,14 @@ PlayResult PlayRun::Result() const {
         r.status = 1;
         r.outcome = "failed";
     }
-    r.summary = fmt::format(
-        "summary: {} level {} kills {} coins {}->{} frames {} game_s {:.2f} real_s {:.3f}", r.outcome,
-        r.level, r.kills, r.coinsBefore, r.coinsAfter, r.frames, r.gameSeconds, r.realSeconds);
+    // Without a mission there is no level to name: "none" and the rest.
+    const std::string mission = last ? fmt::format(" level {} kills {}", r.level, r.kills) : "";
+    r.summary = fmt::format("summary: {}{} coins {}->{} frames {} game_s {:.2f} real_s {:.3f}", r.outcome,
+                            mission, r.coinsBefore, r.coinsAfter, r.frames, r.gameSeconds, r.realSeconds);
+    if (r.unsaved > 0) {
+        r.summary += fmt::format(" unsaved {}", r.unsaved);
+        if (r.status != 2) r.status = 3;
+    }
     return r;
 }
 

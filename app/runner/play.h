@@ -2,12 +2,16 @@
 // The runner's main job, `fps play`, as a library: a session on the menu scene, a player (the autopilot or
 // a script), the timeline, frames stepped as fast as the machine allows, and the summary line:
 //
-//     summary: completed|failed|timeout level N kills K coins A->B frames F game_s G real_s R
+//     summary: completed|failed|timeout level N kills K coins A->B frames F game_s G real_s R [unsaved U]
+//     summary: none coins A->B frames F game_s G real_s R [unsaved U]      (no mission was started)
 //
-// N is the last mission's level (one-based), K the kills of every mission, A and B the coins before the
-// first mission and after the last. Exit status: 0 when the last mission was completed, 1 when it failed,
-// when the time ran out or no mission was played, 2 for bad arguments or content errors (a locked level,
-// a script that cannot go on). Tests run it in-process through PlayRun.
+// N is the last mission's level (one-based), K the kills of every mission, A and B the coins stored before
+// the first mission and after the last. "unsaved U" ends the line when U changes of the run could not be
+// written to the settings store even at the end (a full disk, a read-only file): they are lost.
+// Exit status: 0 when the last mission was completed, 1 when it failed, when the time ran out or no
+// mission was played, 2 for bad arguments or content errors (a locked level, a script that cannot go on),
+// 3 when changes are unsaved (the run's outcome is then in the summary only). Tests run it in-process
+// through PlayRun.
 
 #include <memory>
 #include <optional>
@@ -35,7 +39,7 @@ struct PlayOptions {
 
 struct PlayResult {
     int status = 2;
-    /// "completed", "failed" or "timeout".
+    /// "completed", "failed", "timeout", or "none" when no mission was started.
     std::string outcome;
     std::string summary;
     int level = 0;
@@ -43,6 +47,8 @@ struct PlayResult {
     int coinsBefore = 0;
     int coinsAfter = 0;
     long frames = 0;
+    /// Changes the settings store could not write, after a last attempt at the end of the run.
+    std::size_t unsaved = 0;
     double gameSeconds = 0;
     double realSeconds = 0;
 };
@@ -56,7 +62,7 @@ public:
     std::optional<int> Start();
     /// The player acts, one frame runs, the timeline looks; false once the run is over.
     bool Frame();
-    /// Runs frames until the run is over, then the result.
+    /// Runs frames until the run is over, tries the unsaved changes once more, then the result.
     PlayResult Run();
     /// The result as things stand (after Run, or whenever a test stops).
     PlayResult Result() const;

@@ -1,9 +1,13 @@
 // `fps play`: the game's main job, headless. The menu scene starts on the player's stored settings and
 // the autopilot (or a script) plays: see app/runner/play.h for the summary line and the exit statuses.
 #include <cstdio>
+#include <memory>
+#include <string_view>
 #include <fmt/format.h>
 
 #include "app/runner/commands.h"
+#include "app/runner/content_folder.h"
+#include "app/runner/number_options.h"
 #include "app/runner/play.h"
 #include "platform/engine/log/log.h"
 
@@ -11,13 +15,19 @@ namespace runner {
 
 namespace {
 
+constexpr int kMaxMissions = 1000;
+// From a frame to about eleven days of game time: enough for the most missions in a row.
+constexpr double kMinRunSeconds = 0.01;
+constexpr double kMaxRunSeconds = 1e6;
+
 struct PlayArgs {
     int level = 0;
     int missions = 1;
-    std::uint64_t seed = 1;
+    std::uint64_t seed = kDefaultSeed;
     bool fresh = false;
     double maxSeconds = 900;
     std::string script;
+    std::string content;
     bool quiet = false;
     bool holdStill = false;
     bool noSignIn = false;
@@ -28,6 +38,34 @@ struct PlayArgs {
 /// The story levels and the survival mode.
 constexpr int kCampaignMissions = 11;
 
+// The engine log while the game runs: every line to stderr behind the game time, so the game's own lines
+// ("Currently killed  4") read against the timeline without landing in it on stdout.
+class GameTimeLog final : public engine::LogSink {
+public:
+    GameTimeLog(const engine::Engine& engine, engine::LogLevel least) : engine_(engine), least_(least) {}
+    void Write(engine::LogLevel level, std::string_view message) override {
+        if (level < least_) return;
+        fmt::print(stderr, "{:8.2f}s  {}: {}\n", engine_.GetClock().time, engine::LogLevelName(level), message);
+    }
+
+private:
+    const engine::Engine& engine_;
+    engine::LogLevel least_;
+};
+
+// Puts the console back however the run ends.
+struct LogDuringRun {
+    std::shared_ptr<engine::LogSink> sink;
+    explicit LogDuringRun(std::shared_ptr<engine::LogSink> s) : sink(std::move(s)) {
+        engine::Log::RemoveSink(engine::Log::Console());
+        engine::Log::AddSink(sink);
+    }
+    ~LogDuringRun() {
+        engine::Log::RemoveSink(sink);
+        engine::Log::AddSink(engine::Log::Console());
+    }
+};
+
 } // namespace
 
 Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
@@ -36,15 +74,16 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
     CLI::App* play = root.add_subcommand("play", "play the game headless: the autopilot plays missions");
     command.app = play;
     play->add_option("--level", args->level, "the level to play, one-based as on the buttons (11: survival)")
-        ->check(CLI::Range(1, 11));
-    play->add_option("--missions", args->missions, "missions to play in a row")->check(CLI::Range(1, 1000));
-    play->add_option("--seed", args->seed, "the random seed");
+        ->check(IntegerIn(1, 11));
+    play->add_option("--missions", args->missions, "missions to play in a row")->check(IntegerIn(1, kMaxMissions));
+    play->add_option("--seed", args->seed, "the random seed (default 1)")->check(SeedNumber());
     play->add_flag("--fresh", args->fresh, "play on a new temporary data folder");
+    play->add_option("--content", args->content, "the content folder (default: the repository's)");
     play->add_option("--max-seconds", args->maxSeconds, "game seconds before the run stops (status 1)")
-        ->check(CLI::PositiveNumber);
+        ->check(NumberIn(kMinRunSeconds, kMaxRunSeconds))
+        ->capture_default_str();
     play->add_option("--script", args->script,
-                     "a scripted list of clicks and inputs instead of the autopilot")
-        ->check(CLI::ExistingFile);
+                     "a scripted list of clicks and inputs instead of the autopilot");
     play->add_flag("--quiet", args->quiet, "print only the summary line");
     play->add_flag("--hold-still", args->holdStill, "the autopilot does not fight");
     play->add_flag("--no-sign-in", args->noSignIn,
@@ -59,6 +98,7 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
     command.run = [args, &common] {
         PlayOptions options;
         options.session.dataDir = common.dataDir;
+        options.session.contentDir = args->content.empty() ? FindContentFolder() : std::filesystem::path(args->content);
         options.session.fresh = args->fresh;
         options.session.seed = args->seed;
         options.session.signIn = !args->noSignIn;
@@ -81,6 +121,8 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
         if (!args->quiet) sink = [](const std::string& line) { fmt::print("{}\n", line); };
         PlayRun run(options, sink);
         if (std::optional<int> status = run.Start()) return *status;
+        LogDuringRun log(std::make_shared<GameTimeLog>(
+            run.Session().GetEngine(), args->quiet ? engine::LogLevel::Warning : engine::LogLevel::Info));
         PlayResult result = run.Run();
         std::fflush(stdout); // the timeline first, then why the run stopped
         if (!run.GetPlayer().Error().empty()) engine::Log::Error(run.GetPlayer().Error());

@@ -63,8 +63,7 @@ bool ParseInt(std::string_view text, std::int32_t& out) {
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-int List(engine::SettingsStore& store, const std::string& prefix) {
-    auto entries = store.Entries();
+int List(std::vector<engine::SettingsEntry> entries, const std::string& prefix) {
     std::erase_if(entries, [&](const engine::SettingsEntry& e) { return !e.key.starts_with(prefix); });
     if (entries.empty()) {
         if (prefix.empty())
@@ -116,14 +115,15 @@ Command AddPrefsCommand(CLI::App& root, CommonOptions& common) {
             return 2;
         }
         const auto file = engine::DataFolder(common.dataDir) / engine::kSettingsFileName;
-        auto store = engine::SqliteSettingsStore::Open(file);
-        if (!store) return 3; // Open logged why
-
-        int status = 0;
-        if (list->parsed()) {
-            status = List(*store, args->prefix);
-        } else if (get->parsed()) {
-            const auto entries = store->Entries();
+        // Looking changes nothing: read without the lock, so a read-only folder or a running game is fine.
+        if (list->parsed() || get->parsed()) {
+            std::vector<engine::SettingsEntry> entries;
+            std::string error;
+            if (!engine::SqliteSettingsStore::ReadEntries(file, entries, &error)) {
+                engine::Log::Error(error);
+                return 3;
+            }
+            if (list->parsed()) return List(entries, args->prefix);
             auto found = std::find_if(entries.begin(), entries.end(),
                                       [&](const engine::SettingsEntry& e) { return e.key == args->key; });
             if (found == entries.end()) {
@@ -131,7 +131,13 @@ Command AddPrefsCommand(CLI::App& root, CommonOptions& common) {
                 return 1;
             }
             fmt::print("{}\n", ValueText(found->value));
-        } else if (set->parsed()) {
+            return 0;
+        }
+        auto store = engine::SqliteSettingsStore::Open(file);
+        if (!store) return 3; // Open logged why
+
+        int status = 0;
+        if (set->parsed()) {
             if (args->kind == "int")
                 store->SetInt(args->key, intValue);
             else

@@ -17,6 +17,8 @@ constexpr float kDefaultTimeout = 10;
 /// The longest wait or timeout a step may ask for: a day of game time.
 constexpr float kMaxSeconds = 86'400;
 constexpr int kMaxFrames = 100'000'000;
+/// An axis's raw value: a stick's is -1 to 1, a mouse's a movement, never this large.
+constexpr float kMaxAxis = 10'000;
 constexpr std::size_t kMaxSteps = 100'000;
 
 // One record per kind of step, as the file writes it; its action key names the kind.
@@ -40,7 +42,9 @@ struct WaitStep {
 };
 struct FramesStep {
     int frames = 0;
-    static void Reflect(engine::TypeBuilder<FramesStep>& t) { t.Field("frames", &FramesStep::frames); }
+    static void Reflect(engine::TypeBuilder<FramesStep>& t) {
+        t.Field("frames", &FramesStep::frames).Range(0, kMaxFrames);
+    }
 };
 struct PressStep {
     std::string press;
@@ -117,19 +121,14 @@ public:
         if (action == "frames") {
             FramesStep f;
             if (!file_.Read(where, f)) return false;
-            if (f.frames < 0 || f.frames > kMaxFrames) {
-                file_.Error(where + "/frames",
-                            fmt::format("\"frames\" takes a whole number from 0 to {}, found {}", kMaxFrames,
-                                        f.frames));
-                return false;
-            }
             step.kind = ScriptStep::Kind::Frames;
             step.frames = f.frames;
             return true;
         }
         if (action == "axis") {
             AxisStep a;
-            if (!file_.Read(where, a) || !NameGiven("axis", a.axis) || !ValueGiven("axis", "a number"))
+            if (!file_.Read(where, a) || !NameGiven("axis", a.axis) || !ValueGiven("axis", "a number") ||
+                !Within("value", a.value, kMaxAxis))
                 return false;
             step.kind = ScriptStep::Kind::Axis;
             step.name = a.axis;
@@ -137,7 +136,8 @@ public:
             return true;
         }
         StickStep st;
-        if (!file_.Read(where, st) || !NameGiven("stick", st.stick) || !ValueGiven("stick", "[x, y]"))
+        if (!file_.Read(where, st) || !NameGiven("stick", st.stick) || !ValueGiven("stick", "[x, y]") ||
+            !Within("value/0", st.value.x, 1) || !Within("value/1", st.value.y, 1))
             return false;
         step.kind = ScriptStep::Kind::Stick;
         step.name = st.stick;
@@ -168,6 +168,12 @@ private:
     bool ValueGiven(const char* key, const char* what) {
         if (file_.Has(where_ + "/value")) return true;
         file_.Error(where_, fmt::format("\"{}\" needs a \"value\" of {}", key, what));
+        return false;
+    }
+    bool Within(const char* key, float value, float limit) {
+        if (value >= -limit && value <= limit) return true;
+        file_.Error(where_ + "/" + key,
+                    fmt::format("\"value\" takes numbers from {} to {}, found {}", -limit, limit, value));
         return false;
     }
     bool Seconds(const char* key, float seconds) {
@@ -295,10 +301,10 @@ void ScriptPlayer::Act() {
             }
             if (timedOut()) {
                 error_ = FindPath(step.name)
-                             ? fmt::format("script step {}: no clickable button {} within {} s", step.index,
-                                           engine::EchoName(step.name), step.seconds)
-                             : fmt::format("script step {}: no object {} within {} s", step.index,
-                                           engine::EchoName(step.name), step.seconds);
+                             ? fmt::format("script step {}: no clickable button {} within {:g} s", step.index,
+                                           engine::EchoName(step.name), static_cast<float>(step.seconds))
+                             : fmt::format("script step {}: no object {} within {:g} s", step.index,
+                                           engine::EchoName(step.name), static_cast<float>(step.seconds));
                 return;
             }
             ++stepFrames_;
@@ -311,9 +317,9 @@ void ScriptPlayer::Act() {
                 continue;
             }
             if (timedOut()) {
-                error_ = fmt::format("script step {}: {} {} within {} s", step.index,
+                error_ = fmt::format("script step {}: {} {} within {:g} s", step.index,
                                      engine::EchoName(step.name), object ? "not active" : "no such object",
-                                     step.seconds);
+                                     static_cast<float>(step.seconds));
                 return;
             }
             ++stepFrames_;

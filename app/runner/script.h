@@ -15,7 +15,8 @@
 //
 // Each step is read as the reflected record of its kind through the checked data reader, so mistakes are
 // reported with the file, the step's JSON pointer, expected and found. Waits and timeouts take 0 to 86400
-// seconds, frames 0 to 100000000; a script file is at most 1 MB. Buttons, axes and sticks must be names of
+// seconds, frames 0 to 100000000, axis values -10000 to 10000, stick positions -1 to 1 on each axis; a
+// script holds at most 100000 steps and its file at most 1 MB. Buttons, axes and sticks must be names of
 // the touch controls (content/input/touch_controls.json). Timeouts count frames of the fixed frame time,
 // so they also run out while the game is paused. A step that times out (a click whose object is missing
 // or whose button never takes clicks: hidden or locked) ends the script with an error (exit status 2).

@@ -74,6 +74,18 @@ void Timeline::Poll() {
         if (!missions_.empty() && missions_.back().outcome == Outcome::Playing) FoldSecond();
     }
     if (scene_.Index() == kMenuScene) WatchShop();
+    WatchSaving();
+}
+
+void Timeline::WatchSaving() {
+    const engine::SettingsStore& store = engine::Settings::Current();
+    const std::size_t unsaved = store.UnsavedChanges();
+    if (unsaved > unsaved_)
+        Say(fmt::format("settings not saved: {} change(s) wait for the disk, coins stored {}", unsaved,
+                        store.StoredInt(keys::Coins, 0)));
+    else if (unsaved == 0 && unsaved_ > 0)
+        Say(fmt::format("settings saved again, coins stored {}", store.StoredInt(keys::Coins, 0)));
+    unsaved_ = unsaved;
 }
 
 void Timeline::WatchShop() {
@@ -107,7 +119,7 @@ void Timeline::SceneLoaded() {
         MissionRecord& left = missions_.back();
         left.outcome = Outcome::Left;
         left.endTime = engine.GetClock().time;
-        left.coinsAfter = engine::Settings::GetInt(keys::Coins, 0);
+        left.coinsAfter = engine::Settings::Current().StoredInt(keys::Coins, 0);
         Say(fmt::format("mission left (level {})", left.level));
     }
     Say(fmt::format("scene {} loaded", scene ? scene->Name() : "?"));
@@ -241,7 +253,8 @@ void Timeline::Finish(Outcome outcome) {
     MissionRecord& mission = missions_.back();
     mission.outcome = outcome;
     mission.endTime = engine.GetClock().time;
-    mission.coinsAfter = engine::Settings::GetInt(keys::Coins, 0);
+    // What is stored, which is what the next run starts with: a write the disk refused is not earned.
+    mission.coinsAfter = engine::Settings::Current().StoredInt(keys::Coins, 0);
     Say(fmt::format("mission {} (level {})", outcome == Outcome::Completed ? "complete" : "failed",
                     mission.level));
     mission.results.clear();
@@ -256,7 +269,12 @@ void Timeline::Finish(Outcome outcome) {
             Say(fmt::format("  {}: {}", mission.results.back().first, mission.results.back().second));
         }
     }
-    Say(fmt::format("coins {} -> {}", mission.coinsBefore, mission.coinsAfter));
+    const int coinsInRun = engine::Settings::GetInt(keys::Coins, 0);
+    if (coinsInRun != mission.coinsAfter)
+        Say(fmt::format("coins {} -> {} stored ({} in this run only: unsaved)", mission.coinsBefore,
+                        mission.coinsAfter, coinsInRun));
+    else
+        Say(fmt::format("coins {} -> {}", mission.coinsBefore, mission.coinsAfter));
     if (sayHashes_) Say(fmt::format("replay hash level {}: {:016x}", mission.level, mission.hash));
 }
 

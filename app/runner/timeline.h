@@ -69,6 +69,8 @@ public:
     void Note(const std::string& text) { Say(text); }
     /// Each mission's end says its replay hash.
     void SayHashes(bool on) { sayHashes_ = on; }
+    /// Says whether the settings store caught up with the run's changes; Poll does this after each frame.
+    void WatchSaving();
 
 private:
     void Say(const std::string& text);
@@ -93,6 +95,7 @@ private:
     long hashedSecond_ = 0;
 
     SceneWatch scene_;
+    std::size_t unsaved_ = 0; // the store's unsaved changes at the last look
     // The shop's watch state: the balance and the keys at the last look, the gun selected.
     int coins_ = 0;
     int selectedGun_ = -1;

@@ -37,6 +37,7 @@
 #include "app/host/game_host.h"
 #include "app/runner/autopilot.h"
 #include "app/runner/game_session.h"
+#include "app/runner/number_options.h"
 #include "app/runner/script.h"
 #include "app/window/device_input.h"
 #include "app/window/gl_renderer.h"
@@ -418,7 +419,9 @@ int main(int argc, char** argv) {
                    "the touch-controls configuration (default CONTENT/input/touch_controls.json)");
     app.add_option("--data-dir", o.host.dataDir, "folder for the game's files");
     app.add_flag("--fresh", o.host.fresh, "play with a new temporary data folder (a first run)");
-    app.add_option("--seed", o.host.seed, "seed of the game's random numbers")->capture_default_str();
+    app.add_option("--seed", o.host.seed, "seed of the game's random numbers")
+        ->check(runner::SeedNumber())
+        ->capture_default_str();
     app.add_option("--level", o.level,
                    "start this level (1-based, 11: survival) instead of the menu, if the progress opens it "
                    "(--autopilot: opens it through the menu)")

@@ -1,5 +1,7 @@
 #include "game/flow/stats_manager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/flow/keys.h"
@@ -13,6 +15,14 @@ constexpr int kSurvivalLevel = 10;
 constexpr int kSurvivalBonusEntry = 2;
 constexpr int kScorePerKill = 25;
 constexpr int kScorePerHeadShot = 50;
+
+// The stored counters stop at the 32-bit limits where plain addition would wrap into a negative balance
+// (a deliberate difference from adding plainly; a purchase compares against the same stored value).
+int SaturatingAdd(long long a, long long b) {
+    const long long sum = a + b;
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 } // namespace
 
 void StatsManager::Start() {
@@ -24,8 +34,9 @@ void StatsManager::UpdateStats() {
     StatPanel->SetActive(true);
     StatAnimation();
     engine::Log::Info("Currently killed  " + std::to_string(Data->CurrentlyKilled));
-    engine::Settings::SetInt(keys::TotalEnemiesKilled,
-                             engine::Settings::GetInt(keys::TotalEnemiesKilled, 0) + Data->CurrentlyKilled);
+    engine::Settings::SetInt(
+        keys::TotalEnemiesKilled,
+        SaturatingAdd(engine::Settings::GetInt(keys::TotalEnemiesKilled, 0), Data->CurrentlyKilled));
 }
 
 void StatsManager::StatAnimation() {
@@ -40,10 +51,12 @@ void StatsManager::StatAnimation() {
     const int bonus = engine::Settings::GetInt(keys::LevelSelected, 0) == kSurvivalLevel
                           ? LevelBonus[kSurvivalBonusEntry]
                           : LevelBonus[engine::Settings::GetInt(keys::LevelSelected, 1)];
-    TotalScore = bonus + kScorePerKill * Data->CurrentlyKilled + kScorePerHeadShot * TotalHeadShots;
+    TotalScore = SaturatingAdd(bonus, static_cast<long long>(kScorePerKill) * Data->CurrentlyKilled +
+                                          static_cast<long long>(kScorePerHeadShot) * TotalHeadShots);
     ScoreHeader->text = "Score";
     Score->text = std::to_string(TotalScore);
-    engine::Settings::SetInt(keys::Coins, engine::Settings::GetInt(keys::Coins, 0) + TotalScore);
+    engine::Settings::SetInt(keys::Coins,
+                             SaturatingAdd(engine::Settings::GetInt(keys::Coins, 0), TotalScore));
 }
 
 void StatsManager::RewardedVideo() {

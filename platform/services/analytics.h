@@ -4,7 +4,8 @@
 // its folder:
 //   {"kind":"custom","name":"Game Puse3","params":{"level":3,"mode":"story"}}
 //   {"kind":"level_complete","level":3}
-// A custom event always carries "params", {} when it has none, so a reader never branches on it.
+// A custom event always carries "params", {} when it has none, so a reader never branches on it. At 4 MB
+// the file moves to analytics.jsonl.1 (one previous file is kept) and a new one starts.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,8 @@ namespace services {
 
 /// The file LocalAnalytics writes in its folder.
 inline constexpr std::string_view kAnalyticsFileName = "analytics.jsonl";
+/// Past this size the file moves to analytics.jsonl.1 and a new one starts; older lines go.
+inline constexpr std::uintmax_t kAnalyticsMaxBytes = std::uintmax_t{4} << 20;
 
 using AnalyticsValue = std::variant<std::int64_t, std::string>;
 
@@ -80,6 +83,8 @@ public:
     /// An empty folder writes nowhere.
     explicit LocalAnalytics(const std::filesystem::path& folder = {}) { file_.SetFolder(folder); }
     void SetFolder(const std::filesystem::path& folder) { file_.SetFolder(folder); }
+    /// The size at which the file rolls over (kAnalyticsMaxBytes unless a test makes it small).
+    void SetMaxFileBytes(std::uintmax_t maxBytes) { file_.SetMaxBytes(maxBytes); }
     /// analytics.jsonl in the folder, or empty.
     const std::filesystem::path& FilePath() const { return file_.Path(); }
     /// Every event sent, in order, written or not.
@@ -94,7 +99,7 @@ public:
 private:
     void Record(AnalyticsRecord record);
 
-    detail::JsonLinesFile file_{kAnalyticsFileName};
+    detail::JsonLinesFile file_{kAnalyticsFileName, kAnalyticsMaxBytes};
     std::vector<AnalyticsRecord> events_;
 };
 

@@ -369,6 +369,12 @@ bool ValueReader::Read(const Json& j, const TypeDesc& type, Value& out) {
 
 bool ValueReader::Read(const Json& j, const TypeDesc& type, const std::optional<ValueRange>& range,
                        Value& out) {
+    // A number past the field's bounds names the bounds, not the int's: 3e9 frames is "0 to 1e8".
+    if (range && j.is_number() && (j.Number() < range->min || j.Number() > range->max)) {
+        report_.Error(fmt::format("{} is out of range: expected a value from {} to {}", j.dump(), range->min,
+                                  range->max));
+        return false;
+    }
     if (!Read(j, type, out)) return false;
     if (!range) return true;
     auto within = [&](const Value& v) {

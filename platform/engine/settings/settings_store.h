@@ -57,6 +57,15 @@ public:
     virtual void DeleteAll() = 0;
     /// Every entry sorted by key in byte order, for tools (the game never lists).
     virtual std::vector<SettingsEntry> Entries() const = 0;
+
+    /// Changes that could not be written and wait for the next write; a memory store never has any.
+    virtual std::size_t UnsavedChanges() const { return 0; }
+    /// The key's int as it is stored, which lags GetInt while a change of it is unsaved.
+    virtual std::int32_t StoredInt(std::string_view key, std::int32_t defaultValue) const {
+        return GetInt(key, defaultValue);
+    }
+    /// Tries the unsaved changes again; true when none is left.
+    virtual bool SaveNow() { return true; }
 };
 
 /// Settings held in memory only: tests, tools, and the fallback when no store is installed.

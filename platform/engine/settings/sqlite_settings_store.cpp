@@ -104,6 +104,18 @@ bool MoveAside(const std::filesystem::path& file, std::string_view tag, std::fil
     return true;
 }
 
+// A path as the path of a file: URI, whose '?', '#' and '%' would otherwise start the query or an escape.
+std::string UriPath(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%')
+            out += c == '?' ? "%3f" : c == '#' ? "%23" : "%25";
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::filesystem::path& file,
@@ -131,6 +143,39 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::filesy
     if (outcome != Outcome::Ok)
         return fail("settings store " + file.string() + " cannot be opened: " + reason);
     return store;
+}
+
+bool SqliteSettingsStore::ReadEntries(const std::filesystem::path& file, std::vector<SettingsEntry>& out,
+                                      std::string* error) {
+    out.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    SqliteSettingsStore reader(file);
+    // Without a -wal the file is all there is: read it as it is (immutable), creating nothing. With one
+    // (a running game's, or a crashed one's), read-only so the WAL is seen; where its index cannot be made
+    // (a read-only folder), the file as it is after all.
+    std::string reason;
+    const bool hasWal = std::filesystem::exists(WithSuffix(file, "-wal"), ec);
+    const std::vector<const char*> tries =
+        hasWal ? std::vector<const char*>{"?mode=ro", "?immutable=1"} : std::vector<const char*>{"?immutable=1"};
+    for (const char* options : tries) {
+        const std::string uri = "file:" + UriPath(file.string()) + options;
+        int rc = sqlite3_open_v2(uri.c_str(), &reader.db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(reader.db_, kBusyTimeoutMs);
+            if (reader.Load(reason) == Outcome::Ok) {
+                out = reader.mirror_.Entries();
+                return true;
+            }
+        } else {
+            reason = reader.db_ ? sqlite3_errmsg(reader.db_) : sqlite3_errstr(rc);
+        }
+        sqlite3_close(reader.db_);
+        reader.db_ = nullptr;
+    }
+    if (error) *error = "settings store " + file.string() + " cannot be read: " + reason;
+    return false;
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
@@ -220,6 +265,7 @@ void SqliteSettingsStore::EnsureFile(std::string_view what) {
         return;
     }
     clearPending_ = true;
+    stored_.DeleteAll(); // the new file starts empty
     dirty_.clear();
     for (const auto& entry : mirror_.Entries())
         dirty_.push_back(entry.key);
@@ -302,6 +348,8 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::Load(std::string& reason) {
         mirror_.DeleteAll();
         return IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;
     }
+    for (const SettingsEntry& entry : mirror_.Entries())
+        Stored(entry.key);
     return Outcome::Ok;
 }
 
@@ -373,7 +421,10 @@ void SqliteSettingsStore::DeleteAll() {
 void SqliteSettingsStore::Save(std::string_view key) {
     EnsureFile(Quoted(key));
     if (UnsavedChanges() == 0) {
-        if (WriteKey(key)) return;
+        if (WriteKey(key)) {
+            Stored(key);
+            return;
+        }
         dirty_.emplace_back(key);
         LogUnsaved(Quoted(key));
         return;
@@ -403,9 +454,31 @@ bool SqliteSettingsStore::Flush() {
         if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
         return false;
     }
+    if (clearPending_) stored_.DeleteAll();
+    for (const std::string& key : dirty_)
+        Stored(key);
     dirty_.clear();
     clearPending_ = false;
     return true;
+}
+
+bool SqliteSettingsStore::SaveNow() {
+    if (UnsavedChanges() == 0) return true;
+    EnsureFile("the unsaved changes");
+    const std::size_t earlier = UnsavedChanges();
+    if (!Flush()) return false;
+    Log::Info("settings: saved " + std::to_string(earlier) + " change(s) that were waiting");
+    return true;
+}
+
+void SqliteSettingsStore::Stored(std::string_view key) {
+    const SettingsValue* value = mirror_.Find(key);
+    if (!value)
+        stored_.DeleteKey(key);
+    else if (value->kind == SettingsKind::Int)
+        stored_.SetInt(key, value->intValue);
+    else
+        stored_.SetString(key, value->stringValue);
 }
 
 bool SqliteSettingsStore::WriteKey(std::string_view key) {

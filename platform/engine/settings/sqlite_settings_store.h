@@ -28,6 +28,11 @@ public:
     /// Opens or creates the store; null when it cannot be used (the reason is logged and put in *error).
     static std::unique_ptr<SqliteSettingsStore> Open(const std::filesystem::path& file,
                                                      std::string* error = nullptr);
+    /// The entries as the file holds them, read without writing anything or taking the lock, so tools can
+    /// look at a store in a read-only folder or one a running game holds. A missing file has none; false
+    /// with the reason in *error when the file cannot be read.
+    static bool ReadEntries(const std::filesystem::path& file, std::vector<SettingsEntry>& out,
+                            std::string* error = nullptr);
     /// Makes a last attempt to save unsaved changes, then closes the file and frees the lock.
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
@@ -47,7 +52,11 @@ public:
     std::vector<SettingsEntry> Entries() const override { return mirror_.Entries(); }
 
     /// Changes whose write failed and that wait for the next write; zero when the file is up to date.
-    std::size_t UnsavedChanges() const { return dirty_.size() + (clearPending_ ? 1 : 0); }
+    std::size_t UnsavedChanges() const override { return dirty_.size() + (clearPending_ ? 1 : 0); }
+    std::int32_t StoredInt(std::string_view key, std::int32_t defaultValue) const override {
+        return stored_.GetInt(key, defaultValue);
+    }
+    bool SaveNow() override;
     const std::filesystem::path& File() const { return file_; }
 
 private:
@@ -65,6 +74,7 @@ private:
     void Save(std::string_view key);
     bool Flush();
     bool WriteKey(std::string_view key);
+    void Stored(std::string_view key);
     bool Step(sqlite3_stmt* statement);
     void LogUnsaved(std::string_view what);
 
@@ -77,6 +87,8 @@ private:
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     MemorySettingsStore mirror_;
+    // What the file holds as far as this store wrote it: the mirror less the unsaved changes.
+    MemorySettingsStore stored_;
     // Keys whose file row lags the mirror, in the order they failed; written from the mirror's state.
     std::vector<std::string> dirty_;
     bool clearPending_ = false; // a DeleteAll that has not reached the file; it goes before dirty_

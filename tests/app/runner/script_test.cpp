@@ -60,7 +60,14 @@ TEST(Script, MistakesAreReportedWithTheStep) {
         {R"({"steps": [{"axis": "Mouse X"}]})", "s.json: /steps/0: \"axis\" needs a \"value\" of a number"},
         {R"({"steps": [{"frames": 1.5}]})", "s.json: /steps/0/frames: expected int, found 1.5"},
         {R"({"steps": [{"frames": 100000001}]})",
-         "s.json: /steps/0/frames: \"frames\" takes a whole number from 0 to 100000000, found 100000001"},
+         "s.json: /steps/0/frames: 100000001 is out of range: expected a value from 0 to 100000000"},
+        {R"({"steps": [{"frames": 3000000000}]})", // past an int: still the step's own limit
+         "s.json: /steps/0/frames: 3000000000 is out of range: expected a value from 0 to 100000000"},
+        {R"({"steps": [{"frames": -1}]})", "s.json: /steps/0/frames: -1 is out of range: expected a value from 0"},
+        {R"({"steps": [{"axis": "Mouse X", "value": 1e30}]})",
+         "s.json: /steps/0/value: \"value\" takes numbers from -10000 to 10000, found 1e+30"},
+        {R"({"steps": [{"stick": "Move", "value": [0, -2]}]})",
+         "s.json: /steps/0/value/1: \"value\" takes numbers from -1 to 1, found -2"},
         {R"({"steps": [{"stick": "Move", "value": [1]}]})",
          "s.json: /steps/0/value: expected vector2 (a list of 2 numbers), found a list of 1"},
     };

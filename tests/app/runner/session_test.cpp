@@ -1,14 +1,17 @@
 // The session on disk, as `fps play` runs it: the settings store in the data folder keeps progress from
 // run to run, --fresh plays on a temporary folder that goes afterwards, and a store that cannot be opened
-// stops the start. Same seed, same run.
+// stops the start; a disk that fills up mid-run is told and never reported as success. Same seed, same run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
+#include "platform/engine/settings/sqlite_settings_store.h"
 #include "tests/app/runner/runner_world.h"
+#include "tests/platform/engine/settings/full_disk_vfs.h"
 #include "tests/support/test_support.h"
 
 namespace runner_test {
@@ -81,6 +84,63 @@ TEST(Session, AMistakeInTheGameplaySceneStopsTheStartBeforeTheMenuLoads) {
     EXPECT_TRUE(capture.Contains("gameplay/level02.json: /object/"))
         << "the file and place of the mistake are told";
     EXPECT_EQ(run.Session().SceneIndex(), -1) << "nothing loaded";
+}
+
+bool Says(const std::vector<std::string>& lines, std::string_view text) {
+    return std::any_of(lines.begin(), lines.end(), [&](auto& line) { return line.find(text) != line.npos; });
+}
+
+// The balance the timeline last gave as stored: "coins A -> B ..." or "... coins stored B".
+int LastCoinsShown(const std::vector<std::string>& lines) {
+    static const std::regex shown(R"((?:coins \d+ -> |coins stored )(\d+))");
+    int last = -1;
+    for (const std::string& line : lines)
+        for (auto m = std::sregex_iterator(line.begin(), line.end(), shown); m != std::sregex_iterator(); ++m)
+            last = std::stoi((*m)[1]);
+    return last;
+}
+
+TEST(Session, ADiskThatFillsUpMidRunIsToldAndTheStoredCoinsAreTheOnesShown) {
+    struct Case {
+        const char* why;
+        bool roomBeforeTheEnd; // the disk has room again once the results show
+        int status;
+        std::string_view says;
+    };
+    const Case cases[] = {
+        {"full to the end: the mission's coins are lost", false, 3, "settings not saved"},
+        {"room again before the end: the last attempt saves them", true, 0, "settings saved again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        testing_support::TempDir dir;
+        settings_test::FullDiskVfs vfs;
+        engine::LogCapture capture;
+        runner::PlayResult result;
+        std::vector<std::string> lines;
+        {
+            RunnerWorld w(OnDisk(dir.Path()));
+            ASSERT_TRUE(w.Until([&] { return w.InMission(); }));
+            vfs.SetFull(true);
+            ASSERT_TRUE(w.Until([&] {
+                auto* mission = w.run.GetTimeline().Current();
+                return mission && mission->outcome != runner::Outcome::Playing;
+            }));
+            vfs.SetFull(!c.roomBeforeTheEnd);
+            result = w.run.Run();
+            lines = w.run.GetTimeline().Lines();
+            EXPECT_GT(w.Int("Coins"), 0) << "the mission paid in this run";
+        }
+        vfs.SetFull(false);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.summary.find(" unsaved ") != std::string::npos, !c.roomBeforeTheEnd) << result.summary;
+        EXPECT_TRUE(Says(lines, c.says));
+        EXPECT_EQ(LastCoinsShown(lines), result.coinsAfter);
+        auto store = engine::SqliteSettingsStore::Open(dir.Path() / "settings.db");
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("Coins", 0), result.coinsAfter) << "the summary's coins are the stored ones";
+        EXPECT_EQ(result.coinsAfter > 0, c.roomBeforeTheEnd);
+    }
 }
 
 TEST(Session, TheSameSeedPlaysTheSameRun) {

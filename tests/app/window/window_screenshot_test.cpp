@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,19 +83,68 @@ Rgb Hex(const char* hex) {
                                          << got.r << ", " << got.g << ", " << got.b << ")";
 }
 
+// One X server for the suite instead of xvfb-run per picture: stopped when the suite ends, and by the kernel
+// when this process dies first (killed, crashed, timed out), so no run leaves a server behind.
+class XServer {
+public:
+    XServer() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(1);
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // Xvfb writes its display number once it takes connections.
+        pollfd ready{fds[0], POLLIN, 0};
+        char text[16] = {};
+        if (pid_ > 0 && ::poll(&ready, 1, 20'000) == 1 && ::read(fds[0], text, sizeof text - 1) > 0)
+            display_ = ":" + std::to_string(std::atoi(text));
+        ::close(fds[0]);
+    }
+    ~XServer() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    /// ":N", or empty when the server did not start.
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
 class WindowScreenshotTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        // The pictures' content paths are the repository's, wherever the suite is started from.
+        fs::current_path(FPS_SOURCE_DIR);
+        if (std::system("command -v Xvfb >/dev/null 2>&1") == 0) server_ = std::make_unique<XServer>();
+    }
+    static void TearDownTestSuite() { server_.reset(); }
     void SetUp() override {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed: no display to run the window on";
+        if (!server_) GTEST_SKIP() << "Xvfb is not installed: no display to run the window on";
+        ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
         fs::create_directories(FPS_WINDOW_ARTIFACTS);
     }
     // Runs the window to write one picture; the arguments come after the common ones.
     int Shoot(const std::string& name, const std::string& args) {
         const std::string path = Artifact(name);
         fs::remove(path);
-        // Mesa's drivers leak by design; the window's own leaks are the unit tests' business.
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
+        // Mesa's drivers leak by design; the window's own leaks are the unit tests' business. A window
+        // that hangs is stopped, so the suite ends and with it the server.
+        const std::string command = "DISPLAY=" + server_->Display() +
+                                    " ASAN_OPTIONS=detect_leaks=0 timeout -k 5 240 '" +
                                     std::string(FPS_WINDOW_BINARY) + "' --size 1280x720 --data-dir '" +
                                     data_.Path().string() +
                                     "' --fresh --frame-time 0.0166667 --screenshot '" + path + "' " + args +
@@ -107,7 +162,10 @@ protected:
     }
 
     testing_support::TempDir data_;
+    static std::unique_ptr<XServer> server_;
 };
+
+std::unique_ptr<XServer> WindowScreenshotTest::server_;
 
 // Numbers the window cannot run are refused before any window opens (no display needed): exit 2 and a
 // message naming the option.
@@ -126,6 +184,8 @@ TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
         {"--size 0x720", "--size takes"},
         {"--size 1280x720junk", "--size takes"},
         {"--size 99999x100", "--size takes"},
+        {"--seed -1", "--seed: must be a decimal whole number from 0 to 18446744073709551615"},
+        {"--seed ''", "--seed: must be a decimal whole number"},
         {"--level 12", "--level"},
         {"--level 0", "--level"},
     };

@@ -1,6 +1,9 @@
 // StatsManager and Timer: the results rows, the score formula and its payment into "Coins" (on both
 // outcomes, through the flow's own calls), the survival bonus, a scene without a tally; the countdown's
 // text, its end, its pause and its restart on re-enabling.
+#include <cstdint>
+#include <limits>
+
 #include "game/flow/game_play_manager.h"
 #include "game/flow/keys.h"
 #include "game/flow/stats_manager.h"
@@ -67,6 +70,35 @@ TEST(Results, TheScoreIsTheBonusPlus25PerKillPlus50PerHeadShotAndIsPaidOnBothOut
         EXPECT_EQ(engine::Settings::GetInt(keys::Coins, 0), 1000 + c.score);
         EXPECT_EQ(engine::Settings::GetInt(keys::TotalEnemiesKilled, 0), 40 + c.kills);
         EXPECT_TRUE(w.capture.Contains("Currently killed  " + std::to_string(c.kills)));
+        EXPECT_EQ(w.capture.Errors(), 0);
+    }
+}
+
+TEST(Results, CoinsAndTheKillTotalStopAtTheLargestIntInsteadOfWrappingRound) {
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* why;
+        int coins, totalKills;           // stored before the mission
+        int coinsAfter, totalKillsAfter; // the mission pays 500 + 2 x 25 = 550 for 2 kills
+    } cases[] = {
+        {"a sum past the limit stops at it", kMax - 150, kMax - 1, kMax, kMax},
+        {"at the limit already: it stays", kMax, kMax, kMax, kMax},
+        {"a sum that just fits is plain", kMax - 550, kMax - 2, kMax, kMax},
+        {"a negative balance (a hand edit) adds plainly", -600, -5, -50, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FlowWorld w;
+        engine::Settings::SetInt(keys::LevelSelected, 1);
+        engine::Settings::SetInt(keys::Coins, c.coins);
+        engine::Settings::SetInt(keys::TotalEnemiesKilled, c.totalKills);
+        w.Start(Patched(ReadData("gameplay.json"), R"("operation": "GameComplete")",
+                        R"("operation": "DisableAllPanel")"));
+        for (int k = 0; k < 2; ++k)
+            w.Press(w.Get<EnemyCountManager>("Tally"), "EnemyGotKillHandler");
+        w.Press(w.Get<GamePlayManager>("Flow"), "GameFailed");
+        EXPECT_EQ(engine::Settings::GetInt(keys::Coins, 0), c.coinsAfter);
+        EXPECT_EQ(engine::Settings::GetInt(keys::TotalEnemiesKilled, 0), c.totalKillsAfter);
         EXPECT_EQ(w.capture.Errors(), 0);
     }
 }

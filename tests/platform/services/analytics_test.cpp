@@ -87,4 +87,22 @@ TEST(AnalyticsTest, AnUnwritableFolderLogsOneErrorAndEventsStayInMemory) {
     EXPECT_EQ(analytics.Events().size(), 3u) << "a nameless event is not kept";
 }
 
+TEST(AnalyticsTest, AFullFileRollsOverToOnePreviousFile) {
+    testing_support::TempDir dir;
+    LocalAnalytics analytics(dir.Path());
+    // Each line is 34 bytes with its end: two fit in 80, a third starts a new file.
+    analytics.SetMaxFileBytes(80);
+    const auto line = [](int level) { return R"({"kind":"level_start","level":)" + std::to_string(level) + "}"; };
+    for (int level = 10; level < 15; ++level)
+        analytics.LevelStart(level);
+    EXPECT_EQ(ReadLines(dir.Path() / kAnalyticsFileName), Strings{line(14)});
+    EXPECT_EQ(ReadLines(dir.Path() / "analytics.jsonl.1"), (Strings{line(12), line(13)}))
+        << "the previous file replaced, never a third";
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& item : std::filesystem::directory_iterator(dir.Path()))
+        ++files;
+    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(analytics.Events().size(), 5u) << "the run's events are all kept";
+}
+
 } // namespace

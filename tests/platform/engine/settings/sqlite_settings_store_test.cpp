@@ -64,6 +64,18 @@ std::vector<fs::path> EvidenceFiles(const fs::path& folder) {
     return found;
 }
 
+// StoredInt answers what the file holds for every int key the store knows or the file has.
+void ExpectStoredIntsAsInFile(const SettingsStore& store, const fs::path& file) {
+    std::vector<SettingsEntry> inFile = FileEntries(file);
+    std::vector<SettingsEntry> known = store.Entries();
+    known.insert(known.end(), inFile.begin(), inFile.end());
+    for (const SettingsEntry& entry : known) {
+        auto row = std::find_if(inFile.begin(), inFile.end(), [&](auto& e) { return e.key == entry.key; });
+        const bool intInFile = row != inFile.end() && row->value.kind == SettingsKind::Int;
+        EXPECT_EQ(store.StoredInt(entry.key, -7), intInFile ? row->value.intValue : -7) << entry.key;
+    }
+}
+
 void MakeForeignDatabase(const fs::path& file) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
@@ -226,6 +238,50 @@ TEST(SqliteSettingsStore, AnotherProcessHoldingTheStoreIsRefusedUntilItDies) {
     EXPECT_NE(MustOpen(file), nullptr);
 }
 
+// Tools look at a store without changing it: no lock, no file created, a running game's WAL seen.
+TEST(SqliteSettingsStore, ReadEntriesLooksWithoutWritingOrLocking) {
+    testing_support::TempDir dir;
+    const fs::path file = dir.Path() / "settings.db";
+    auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& item : fs::directory_iterator(dir.Path()))
+            found.push_back(item.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    std::vector<SettingsEntry> entries{IntEntry("Old", 1)};
+    EXPECT_TRUE(SqliteSettingsStore::ReadEntries(file, entries));
+    EXPECT_TRUE(entries.empty()) << "no file: no settings";
+    EXPECT_TRUE(names().empty()) << "nothing created";
+
+    {
+        auto game = MustOpen(file);
+        ASSERT_NE(game, nullptr);
+        game->SetInt("Coins", 450);
+        game->SetString("Gun1", "Unlocked");
+        // The game runs on, holding the lock, its writes in the WAL.
+        ASSERT_TRUE(SqliteSettingsStore::ReadEntries(file, entries));
+        EXPECT_EQ(entries, (std::vector<SettingsEntry>{IntEntry("Coins", 450), StringEntry("Gun1", "Unlocked")}));
+    }
+    const auto before = names();
+    ASSERT_TRUE(SqliteSettingsStore::ReadEntries(file, entries));
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(names(), before) << "a closed store is read as it is";
+
+    if (::geteuid() != 0) { // root writes into any folder
+        fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_TRUE(SqliteSettingsStore::ReadEntries(file, entries));
+        EXPECT_EQ(entries.size(), 2u) << "a read-only folder";
+        fs::permissions(dir.Path(), fs::perms::owner_all);
+    }
+
+    WriteBytes(file, std::string(8192, '\x5A'));
+    std::string error;
+    EXPECT_FALSE(SqliteSettingsStore::ReadEntries(file, entries, &error));
+    EXPECT_THAT(error, HasSubstr(file.string() + " cannot be read"));
+    EXPECT_EQ(ReadBytes(file), std::string(8192, '\x5A')) << "damage is left as found";
+}
+
 TEST(SqliteSettingsStore, AFileRemovedOrReplacedUnderTheGameIsRebuiltAtTheNextWrite) {
     struct Case {
         const char* why;
@@ -368,6 +424,8 @@ TEST_F(SqliteSettingsStoreFullDisk, FailedWritesHoldForTheRunAndTheNextWriteSave
         EXPECT_EQ(store->Entries(), c.expected);
         EXPECT_GT(store->UnsavedChanges(), 0u);
         EXPECT_EQ(FileEntries(file), savedEntries);
+        ExpectStoredIntsAsInFile(*store, file);
+        EXPECT_FALSE(store->SaveNow());
         for (const auto& name : c.named)
             EXPECT_GE(capture_.Sink().CountContaining(LogLevel::Error, name), 1) << name;
         EXPECT_GE(capture_.Sink().CountContaining(LogLevel::Error, file.string()), 1);
@@ -379,12 +437,28 @@ TEST_F(SqliteSettingsStoreFullDisk, FailedWritesHoldForTheRunAndTheNextWriteSave
         std::sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.key < b.key; });
         EXPECT_EQ(store->UnsavedChanges(), 0u);
         EXPECT_EQ(FileEntries(file), expected); // on disk now, not only at close
+        ExpectStoredIntsAsInFile(*store, file);
         store.reset();
         store = MustOpen(file);
         ASSERT_NE(store, nullptr);
         EXPECT_EQ(store->Entries(), expected);
         EXPECT_EQ(IntegrityCheck(file), "ok");
     }
+}
+
+TEST_F(SqliteSettingsStoreFullDisk, SaveNowWritesTheWaitingChangesOnceTheDiskHasRoom) {
+    auto store = MustOpen(file_);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("Coins", 10);
+    vfs_.SetFull(true);
+    store->SetInt("Coins", 460);
+    EXPECT_EQ(store->StoredInt("Coins", 0), 10);
+    EXPECT_FALSE(store->SaveNow());
+    vfs_.SetFull(false);
+    EXPECT_TRUE(store->SaveNow());
+    EXPECT_EQ(store->UnsavedChanges(), 0u);
+    EXPECT_EQ(store->StoredInt("Coins", 0), 460);
+    EXPECT_EQ(FileEntries(file_), std::vector<SettingsEntry>{IntEntry("Coins", 460)});
 }
 
 TEST_F(SqliteSettingsStoreFullDisk, ClosingWhileStillFullSaysWhatIsLost) {
