@@ -1,8 +1,8 @@
 #pragma once
 // The autopilot: plays like a person. In the menu it signs in to the games service when signed out, and
-// when its coins buy a better gun than the one it carries (a dearer one in the gun store) it buys and
-// equips it first; then it opens the chapters, picks the level the menu marks as the one to play next (or
-// the level it was told), and presses play. In a mission it fights (see
+// when its coins buy a better gun than the one it carries (a dearer assault rifle in the gun
+// store) it buys and equips it first; then it opens the chapters, picks the level the menu marks as the
+// one to play next (or the level it was told), and presses play. In a mission it fights (see
 // autopilot.cpp). On the results panel it presses next (or the menu button after a failure) and, after the
 // last mission, stops in the menu. Once the last story level is won it says the campaign is complete and
 // stops (or, playing the campaign, goes on to the survival mode).
@@ -22,6 +22,8 @@
 
 class BuildingDestroy;
 class StoreManager;
+
+class MountedGunAim;
 
 namespace runner {
 
@@ -65,10 +67,13 @@ private:
     void InMenu();
     /// The gun store's steps towards the planned gun, one click at a time; false once there is nothing to do.
     bool Shop(StoreManager& store);
-    /// The dearest store gun better than the one carried that is owned or affordable, if any.
+    /// The dearest store assault rifle better than the one carried that is owned or affordable.
     std::optional<ShopPlan> PlanPurchase();
     void InMission();
     void Fight();
+    void FightFromGun(const MountedGunAim& gun);
+    /// Turns and walks towards the objective map's current checkpoint; false when there is none.
+    bool WalkToObjective(const engine::Vector3& eye);
     /// Lets go of every control it writes.
     void ReleaseControls();
     /// The first thing a ray from the eye meets, the player's own body left out; nullptr for nothing.

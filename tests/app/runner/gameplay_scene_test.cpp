@@ -109,11 +109,12 @@ TEST(GameplayScene, EveryLevelsTallyCompletesTheMissionAndPaysItsBonus) {
         EXPECT_TRUE(w.Has(std::to_string(index + 2) + "Unlocked"));
         StatsManager& stats = *StatsManager::Instance();
         int bonus = stats.LevelBonus[index == 10 ? 2 : index];
-        int counted = oneAfterAnother ? enemies - 1 : enemies; // the sequence counts brought-in enemies
-        EXPECT_EQ(tally.CurrentlyKilled, counted);
-        EXPECT_EQ(w.Int("Coins"), bonus + 25 * counted);
+        // The one-after-another mode too counts every enemy, the last once it completes.
+        EXPECT_EQ(tally.CurrentlyKilled, enemies);
+        EXPECT_EQ(w.Int("Coins"), bonus + 25 * enemies);
         EXPECT_EQ(w.Obj("Canvas/Results/Score/Value")->TryGetComponent<engine::Text>()->text,
-                  std::to_string(bonus + 25 * counted));
+                  std::to_string(bonus + 25 * enemies));
+        EXPECT_EQ(w.Obj("Canvas/Results/Remaining/Value")->TryGetComponent<engine::Text>()->text, "0");
     }
 }
 

@@ -1,6 +1,6 @@
 // Every mission played by the autopilot from the menu, on two seeds each: it must be won, and the
-// timeline must show what the level is built around (head shots by hit zone, turrets, buildings). The
-// vehicle levels' own evidence (tank, door-gun and humvee kills) joins the table as those segments land.
+// timeline must show what the level is built around (head shots by hit zone, turrets, buildings, the
+// mounted guns and objective chains). The tank levels' evidence joins the table as their segments land.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,12 +22,12 @@ const LevelCase kLevels[] = {
     {2, {}},
     {3, {}},
     {4, {"turret kill ", "building destroyed: FuelStore"}},
-    {5, {}},
-    {6, {}},
-    {7, {}},
+    {5, {"mode: heli door gun", "objectives complete"}},
+    {6, {"checkpoint 5/5 reached", "objectives complete"}},
+    {7, {"mode: humvee gun", "objectives complete"}},
     {8, {}},
     {9, {"turret kill ", "building destroyed: SniperTower"}},
-    {10, {"turret kill ", "building destroyed: CommandBunker"}},
+    {10, {"mode: heli door gun", "mode: on foot", "objectives complete"}},
     {11, {}},
 };
 

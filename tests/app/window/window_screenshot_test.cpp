@@ -167,8 +167,8 @@ protected:
 
 std::unique_ptr<XServer> WindowScreenshotTest::server_;
 
-// Numbers the window cannot run are refused before any window opens (no display needed): exit 2 and a
-// message naming the option.
+// Numbers the window cannot run, and a touch-controls file it cannot read, are refused before any window
+// opens (no display needed): exit 2 and a message naming the option or the file.
 TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
     struct Case {
         const char* args;
@@ -186,6 +186,8 @@ TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
         {"--size 99999x100", "--size takes"},
         {"--seed -1", "--seed: must be a decimal whole number from 0 to 18446744073709551615"},
         {"--seed ''", "--seed: must be a decimal whole number"},
+        {"--touch-config /dev/zero", "/dev/zero: is a device: a touch-controls configuration must be a regular file"},
+        {"--touch-config /nonexistent.json", "/nonexistent.json: no such file"},
         {"--level 12", "--level"},
         {"--level 0", "--level"},
     };
@@ -360,6 +362,23 @@ TEST_F(WindowScreenshotTest, MenuShowsItsLevelButtonsWhereTheSceneSaysSo) {
         EXPECT_TRUE(Near(levels, sample.x, sample.y, sample.colour)) << "level button " << sample.name;
 }
 
+// A person plays under the game's content rules as the runner does: content that lists no gameplay scene
+// does not start (it did, with only the engine's checks), and the window's own demo still does.
+TEST_F(WindowScreenshotTest, APersonPlaysOnlyContentTheGameCanPlay) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    testing_support::TempDir copy;
+    fs::copy("content", copy.Path(), fs::copy_options::recursive);
+    std::ofstream(copy.Path() / "project.json", std::ios::trunc)
+        << R"({"scenes": ["scenes/menu.json"], "assets": ["assets/interface.json", "assets/world.json",)"
+        << R"( "assets/armory.json"]})";
+    EXPECT_EQ(Shoot("menu_only.png", "--frames 2 --content '" + copy.Path().string() + "'"), 2 << 8)
+        << "see " << Artifact("menu_only.png.log");
+    std::ifstream log(Artifact("menu_only.png.log"));
+    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("build index 1 must be the gameplay scene"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(Artifact("menu_only.png")));
+}
+
 /// Grid points (as Colours) where two pictures of one size differ clearly.
 std::size_t DifferingPoints(const Picture& a, const Picture& b) {
     std::size_t n = 0;
@@ -396,7 +415,8 @@ TEST_F(WindowScreenshotTest, AutopilotOpensLevelOneThroughTheMenuAndPlaysIt) {
     EXPECT_GT(menu.Colours(), 8u) << "a blank or flat menu";
     EXPECT_GT(level.Colours(), 4u) << "a blank or flat level";
     EXPECT_GT(DifferingPoints(menu, level), 1000u) << "the level looks like the menu";
-    EXPECT_TRUE(Near(level, kCrosshairX, kCrosshairY, "#ffc83d"));
+    // The crosshair shows, coloured by what is under it: plain, or red on an enemy.
+    EXPECT_TRUE(Near(level, kCrosshairX, kCrosshairY, "#ffc83d") || Near(level, kCrosshairX, kCrosshairY, "#ff0000"));
     EXPECT_TRUE(Near(level, kHealthX, kHealthY, "#c83232"));
     EXPECT_FALSE(Near(menu, kCrosshairX, kCrosshairY, "#ffc83d"));
 }
