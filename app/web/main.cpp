@@ -285,7 +285,9 @@ std::string WebFrontend::Status() {
     std::string player = "null", gun = "null";
     if (auto* p = engine.FindObjectOfType<kits::fps::FPSPlayer>()) {
         const engine::Vector3 at = p->transform.Position();
-        player = fmt::format("[{:.3f},{:.3f},{:.3f}]", at.x, at.y, at.z);
+        const engine::Vector3 facing = p->transform.Forward();
+        player = fmt::format(R"({{"at":[{:.3f},{:.3f},{:.3f}],"facing":[{:.3f},{:.3f},{:.3f}]}})", at.x, at.y, at.z,
+                             facing.x, facing.y, facing.z);
     }
     if (auto* weapons = engine.FindObjectOfType<kits::fps::PlayerWeapons>()) {
         const int current = weapons->currentWeapon;

@@ -9,6 +9,7 @@
 #include "game/combat/motion.h"
 #include "game/combat/weapon.h"
 #include "game/flow/level_manager.h"
+#include "platform/kits/fps/weapons.h"
 #include "platform/engine/render/lighting.h"
 #include "tests/app/runner/runner_world.h"
 
@@ -43,13 +44,22 @@ TEST(GameplayScene, EveryLevelIndexPlaysItsOwnRootAloneUnderItsSky) {
         bool night = index == 3;
         EXPECT_EQ(w.Shown("Sky/NightLight"), night);
         EXPECT_EQ(w.Shown("Sky/DayLight"), !night);
-        EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6) << "only level index 6 shows the tank interface";
+        const bool tankLevel = index == 7 || index == 10;
+        // Index 6 by the level manager; the tank levels played in the tank alone (7 and the survival mode)
+        // by their own tank interface switch.
+        EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6 || tankLevel);
         EnemyCountManager* tally = w.Tally();
         ASSERT_NE(tally, nullptr);
         EXPECT_TRUE(tally->transform.IsChildOf(w.Levels().LevelsObject[index]->transform)) << "its own tally";
         EXPECT_GE(tally->TotalEnemyToKill, 1);
         EXPECT_GE(tally->SingleEnemyDieEvent.Length(), tally->TotalEnemyToKill);
-        EXPECT_NE(w.Player(), nullptr) << "the player on foot";
+        if (tankLevel) {
+            EXPECT_EQ(w.Player(), nullptr) << "the tank level leaves the on-foot body";
+            ASSERT_NE(w.PlayerTank(), nullptr) << "and hands the tank to the tank cameras";
+            EXPECT_TRUE(w.PlayerTank()->transform.IsChildOf(w.Levels().LevelsObject[index]->transform));
+        } else {
+            EXPECT_NE(w.Player(), nullptr) << "the player on foot";
+        }
         EXPECT_EQ(w.capture.Errors(), 0);
     }
 }
@@ -91,7 +101,7 @@ TEST(GameplayScene, EveryLevelsTallyCompletesTheMissionAndPaysItsBonus) {
         w.MakePlayerTough();
         EnemyCountManager& tally = *w.Tally();
         int enemies = tally.TotalEnemyToKill;
-        bool oneAfterAnother = index == 2;
+        bool oneAfterAnother = index == 2 || index == 10;
         // Deaths one by one, each through the enemy's own on-die event; in the one-after-another mode
         // each next enemy comes in 2 s after a death.
         for (int death = 0; death < enemies; ++death) {
@@ -115,6 +125,23 @@ TEST(GameplayScene, EveryLevelsTallyCompletesTheMissionAndPaysItsBonus) {
         EXPECT_EQ(w.Obj("Canvas/Results/Score/Value")->TryGetComponent<engine::Text>()->text,
                   std::to_string(bonus + 25 * enemies));
         EXPECT_EQ(w.Obj("Canvas/Results/Remaining/Value")->TryGetComponent<engine::Text>()->text, "0");
+    }
+}
+
+TEST(GameplayScene, EveryGunOfTheWeaponSetStartsTheMissionWithoutAnErrorLine) {
+    // The player's per-gun lists (the crosshair pictures) need an entry for each gun of the weapon set.
+    for (int gun = 0; gun < 10; ++gun) {
+        SCOPED_TRACE("gun " + std::to_string(gun));
+        RunnerWorld w;
+        engine::Settings::SetInt("CurrentSelectedGun", gun);
+        engine::Settings::SetInt("LevelSelected", 0);
+        ASSERT_TRUE(w.run.Session().LoadSceneNow(1));
+        w.Frames(10);
+        auto* weapons = w.Engine().FindObjectOfType<kits::fps::PlayerWeapons>();
+        ASSERT_NE(weapons, nullptr);
+        EXPECT_EQ(weapons->weaponOrder.Length(), 10);
+        EXPECT_EQ(weapons->currentWeapon, gun);
+        EXPECT_EQ(w.capture.Errors(), 0);
     }
 }
 
