@@ -1,6 +1,6 @@
 // Every mission played by the autopilot from the menu, on two seeds each: it must be won, and the
 // timeline must show what the level is built around (head shots by hit zone, turrets, buildings, the
-// mounted guns and objective chains). The tank levels' evidence joins the table as their segments land.
+// mounted guns and objective chains, enemy tanks destroyed).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,10 +25,10 @@ const LevelCase kLevels[] = {
     {5, {"mode: heli door gun", "objectives complete"}},
     {6, {"checkpoint 5/5 reached", "objectives complete"}},
     {7, {"mode: humvee gun", "objectives complete"}},
-    {8, {}},
+    {8, {"tank destroyed "}},
     {9, {"turret kill ", "building destroyed: SniperTower"}},
     {10, {"mode: heli door gun", "mode: on foot", "objectives complete"}},
-    {11, {}},
+    {11, {"tank destroyed "}},
 };
 
 class EveryLevel : public testing::TestWithParam<std::tuple<LevelCase, std::uint64_t>> {};
