@@ -13,13 +13,14 @@ namespace runner {
 using engine::Log;
 
 PlayRun::PlayRun(PlayOptions options, Timeline::Sink sink)
-    : options_(std::move(options)), timeline_(session_, std::move(sink)) {}
+    : options_(std::move(options)), timeline_(std::move(sink)) {}
 
 std::optional<int> PlayRun::Start() {
     if (std::optional<StartError> error = session_.Open(options_.session)) {
         Log::Error(error->message);
         return 2;
     }
+    timeline_.Attach(session_.Host());
     if (!options_.scriptFile.empty()) {
         std::string error;
         auto steps = LoadScript(options_.scriptFile, &error);
@@ -37,6 +38,12 @@ std::optional<int> PlayRun::Start() {
         pilot_ = pilot.get();
         player_ = std::move(pilot);
     }
+    // A run told to play a level reaches it even when the store has not unlocked it yet: as if every
+    // level before it was won (the survival mode opens with level 4).
+    const int told = options_.unlockToLevel ? options_.pilot.level : 0;
+    for (int level = 2; level <= (told == 11 ? 4 : told); ++level)
+        if (!engine::Settings::HasKey(keys::Unlocked(level)))
+            engine::Settings::SetString(keys::Unlocked(level), keys::words::Done);
     coinsAtStart_ = engine::Settings::Current().StoredInt(keys::Coins, 0);
     timeline_.SayHashes(options_.hash);
     if (!session_.LoadSceneNow(0)) {

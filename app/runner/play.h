@@ -33,6 +33,8 @@ struct PlayOptions {
     /// Game seconds before the run stops with a timeout. A paused game also stops, after the same number
     /// of seconds of frames plus a minute.
     double maxSeconds = 900;
+    /// Seeds the unlock flags of the levels before the pilot's level, so that a run reaches it.
+    bool unlockToLevel = false;
     /// Each mission's end says its replay hash.
     bool hash = false;
 };
