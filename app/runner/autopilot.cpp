@@ -114,6 +114,7 @@ void Autopilot::Act() {
         player_ = {};
         look_ = {};
         strafeFrames_ = 0;
+        tank_.Reset();
         ReleaseControls();
     }
     if (scene_.Index() == kMenuScene)
@@ -346,6 +347,7 @@ void Autopilot::ReleaseControls() {
     for (const char* button : {kFire, kGunFire, kReload, kCrouch})
         touch.WriteButton(button, false);
     reloadDown_ = triggerDown_ = false;
+    tank_.Release();
 }
 
 void Autopilot::FightFromGun(const MountedGunAim& gun) {
@@ -403,6 +405,7 @@ bool Autopilot::WalkToObjective(const engine::Vector3& eye) {
 }
 
 void Autopilot::Fight() {
+    if (tank_.Act()) return;
     if (!player_ || !look_) {
         player_ = session_.GetEngine().FindObjectOfType<kits::fps::FPSPlayer>();
         if (player_) look_ = player_->gameObject.GetComponentInChildren<kits::fps::SmoothMouseLook>();

@@ -2,10 +2,10 @@
 // The autopilot: plays like a person. In the menu it signs in to the games service when signed out, and
 // when its coins buy a better gun than the one it carries (a dearer one in the gun store) it buys and
 // equips it first; then it opens the chapters, picks the level the menu marks as the one to play next (or
-// the level it was told), and presses play. In a mission it fights (see
-// autopilot.cpp). On the results panel it presses next (or the menu button after a failure) and, after the
-// last mission, stops in the menu. Once the last story level is won it says the campaign is complete and
-// stops (or, playing the campaign, goes on to the survival mode).
+// the level it was told), and presses play. In a mission it fights on foot (see autopilot.cpp) or in the
+// level's tank (tank_pilot.h). On the results panel it presses next (or the menu button after a failure)
+// and, after the last mission, stops in the menu. Once the last story level is won it says the campaign is
+// complete and stops (or, playing the campaign, goes on to the survival mode).
 
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 
 #include "app/runner/game_session.h"
 #include "app/runner/player.h"
+#include "app/runner/tank_pilot.h"
 #include "platform/engine/scene/content_check.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/kits/fps/movement.h"
@@ -108,6 +109,8 @@ private:
     int strafeFrames_ = 0;                 ///< frames it keeps stepping that way
     bool reloadDown_ = false;
     bool triggerDown_ = false;
+    /// The fight in a tank, on the tank levels.
+    TankPilot tank_{session_};
 };
 
 } // namespace runner

@@ -40,13 +40,22 @@ TEST(GameplayScene, EveryLevelIndexPlaysItsOwnRootAloneUnderItsSky) {
         bool night = index == 3;
         EXPECT_EQ(w.Shown("Sky/NightLight"), night);
         EXPECT_EQ(w.Shown("Sky/DayLight"), !night);
-        EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6) << "only level index 6 shows the tank interface";
+        const bool tankLevel = index == 7 || index == 10;
+        // Index 6 by the level manager; the tank levels played in the tank alone (7 and the survival mode)
+        // by their own tank interface switch.
+        EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6 || tankLevel);
         EnemyCountManager* tally = w.Tally();
         ASSERT_NE(tally, nullptr);
         EXPECT_TRUE(tally->transform.IsChildOf(w.Levels().LevelsObject[index]->transform)) << "its own tally";
         EXPECT_GE(tally->TotalEnemyToKill, 1);
         EXPECT_GE(tally->SingleEnemyDieEvent.Length(), tally->TotalEnemyToKill);
-        EXPECT_NE(w.Player(), nullptr) << "the player on foot";
+        if (tankLevel) {
+            EXPECT_EQ(w.Player(), nullptr) << "the tank level leaves the on-foot body";
+            ASSERT_NE(w.PlayerTank(), nullptr) << "and hands the tank to the tank cameras";
+            EXPECT_TRUE(w.PlayerTank()->transform.IsChildOf(w.Levels().LevelsObject[index]->transform));
+        } else {
+            EXPECT_NE(w.Player(), nullptr) << "the player on foot";
+        }
         EXPECT_EQ(w.capture.Errors(), 0);
     }
 }
@@ -58,7 +67,7 @@ TEST(GameplayScene, EveryLevelsTallyCompletesTheMissionAndPaysItsBonus) {
         w.MakePlayerTough();
         EnemyCountManager& tally = *w.Tally();
         int enemies = tally.TotalEnemyToKill;
-        bool oneAfterAnother = index == 2;
+        bool oneAfterAnother = index == 2 || index == 10;
         // Deaths one by one, each through the enemy's own on-die event; in the one-after-another mode
         // each next enemy comes in 2 s after a death.
         for (int death = 0; death < enemies; ++death) {

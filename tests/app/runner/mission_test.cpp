@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/services/game_ids.h"
+#include "game/tutorial/tutorials.h"
 #include "platform/engine/audio/audio.h"
 #include "tests/app/runner/runner_world.h"
 
@@ -49,6 +50,12 @@ TEST(Mission, FreshInstallLevelOneFoughtToCompletionPaysUnlocksAndNextOpensTheMe
     for (const auto& play : engine::AudioLog::Records())
         deathSounds += play.objectName == "DieSound" && play.clip.rfind("Die", 0) == 0;
     EXPECT_EQ(deathSounds, enemies) << "each death sounds on the flow's death-sound source";
+    // The tutorial runs beside the fight: the autopilot's first steps completed the move step; it never
+    // sprints, so the sprint step is still waiting for it.
+    const TutorialManager* tutorial = w.Engine().FindObjectOfType<TutorialManager>();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->CurrentActive, 1);
+    EXPECT_TRUE(w.Shown("Levels/Level1/Tutorial/MainPanel/Panel1"));
 
     // The autopilot presses next: the menu opens on panel 1, level 2 open and marked, survival still locked.
     ASSERT_TRUE(w.Until([&] { return w.Scene() == 0 && w.Shown("Canvas/ModePanel"); }));
