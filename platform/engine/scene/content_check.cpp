@@ -116,12 +116,14 @@ std::string ObjectPath(const GameObject& g) {
 }
 
 // Something the player can bump into or shoot should be seen: an enabled solid collider needs a renderer on
-// its object, above it (a soldier's hit zones) or below it. Inactive objects count too (levels and waves
+// its object, above it (a soldier's hit zones) or below it; the player's own parts are left alone. Inactive objects count too (levels and waves
 // are switched on in play). A warning: invisible walls may be meant.
 void CheckVisibleColliders(const GameObject& object, bool rendererAbove, const TypeInfo& collider,
                            const TypeInfo& renderer, const std::string& file, Diagnostics& diag) {
     bool drawn = rendererAbove;
     for (const auto& c : object.Components()) drawn = drawn || c->Type().IsA(&renderer);
+    // The player's own body and vehicle parts are the player's: nothing the player bumps into or shoots.
+    drawn = drawn || object.Tag() == "Player";
     if (!drawn && HasSolidCollider(object, collider) && !HoldsComponent(object, renderer))
         diag.Warning(file, "/objects",
                      fmt::format("{} has an active collider but no renderer on it, above or below it: "
