@@ -700,7 +700,9 @@ void GlRenderer::Draw(int width, int height) {
         for (const FlashDraw& f : frame_.flashes) {
             if (!f.view) continue;
             const engine::Vector3 at = engine::Vector3(cameraWorld * glm::vec4(f.position, 1));
-            const float v[kQuadFloats] = {at.x, at.y, at.z, 0, 0, 0, f.size, 1.0f, 0.78f, 0.38f, 1, 1};
+            const float v[kQuadFloats] = {at.x, at.y, at.z, 0, 0, 0, f.size,
+                                          f.shell ? 0.85f : 1.0f, f.shell ? 0.62f : 0.78f, f.shell ? 0.22f : 0.38f, 1,
+                                          static_cast<float>(f.shell ? QuadShape::Smoke : QuadShape::Flash)};
             quadScratch_.insert(quadScratch_.end(), v, v + kQuadFloats);
         }
         DrawQuads(nearViewProjection, right, up);

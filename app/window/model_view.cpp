@@ -74,7 +74,14 @@ void CollectModels(ModelAnimator& animator, const engine::Camera* camera, ModelF
                         animator.ViewModel(*weapon, camera->transform.Rotation(), camera->transform.Position(), pose);
                     for (const ModelPiece& piece : model->pieces)
                         out.view.push_back({&piece, place * PieceMatrix(piece, pose), &g});
-                    if (animator.SinceShot(g) < 0.05) out.flashes.push_back({engine::Vector3(place * glm::vec4(model->muzzle, 1)), 0.12f, true});
+                    const double since = animator.SinceShot(g);
+                    if (since < 0.05) out.flashes.push_back({engine::Vector3(place * glm::vec4(model->muzzle, 1)), 0.12f, true});
+                    // The spent case: out of the port to the right, up and falling, in the camera's space.
+                    if (since < 0.45) {
+                        const float t = static_cast<float>(since);
+                        const engine::Vector3 port(place * glm::vec4(0.02f, 0.06f, 0.12f, 1));
+                        out.flashes.push_back({port + engine::Vector3(0.7f * t, 0.9f * t - 4.9f * t * t, -0.15f * t), 0.012f, true, true});
+                    }
                     out.weapon = weapon;
                     return;
                 }

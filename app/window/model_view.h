@@ -24,6 +24,8 @@ struct FlashDraw {
     engine::Vector3 position{0, 0, 0}; ///< world space, or camera space for the gun in hand
     float size = 0.3f;
     bool view = false;
+    /// A spent case thrown from the gun in hand rather than a flash.
+    bool shell = false;
 };
 
 struct ModelFrame {
