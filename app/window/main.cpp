@@ -425,7 +425,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.host.dataDir, "folder for the game's files");
     app.add_flag("--fresh", o.host.fresh, "play with a new temporary data folder (a first run)");
     app.add_option("--seed", o.host.seed, "seed of the game's random numbers")
-        ->check(runner::SeedNumber())
+        ->transform(runner::SeedNumber())
         ->capture_default_str();
     app.add_option("--level", o.level,
                    "start this level (1-based, 11: survival) instead of the menu, if the progress opens it "
