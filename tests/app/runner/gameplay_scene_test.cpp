@@ -1,6 +1,6 @@
 // The gameplay scene as designed: every level index plays its own root alone, under the right sky, with a
 // tally that completes the mission; the results pay each level's bonus. Its soldiers carry the six hit
-// zones, and no AI gun draws a crosshair.
+// zones, no AI gun draws a crosshair and no slow motion can lift a pause.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "game/combat/motion.h"
 #include "game/combat/weapon.h"
 #include "game/flow/level_manager.h"
+#include "game/mission/action_camera.h"
 #include "platform/kits/fps/weapons.h"
 #include "platform/engine/render/lighting.h"
 #include "tests/app/runner/runner_world.h"
@@ -91,6 +92,16 @@ TEST(GameplayScene, EveryLevelsSoldiersHaveTheirHitZonesAndItsTurretsDrawNoCross
         for (const Weapon* gun : root.GetComponentsInChildren<Weapon>(true))
             if (!gun->playerWeapon)
                 EXPECT_FALSE(gun->showCrosshair) << gun->gameObject.Path() << " would draw on the player's screen";
+    }
+}
+
+TEST(GameplayScene, NoLevelHoldsASlowMotionThatWouldLiftThePause) {
+    // While it is on it writes the time scale every frame, over the pause's and the complete panel's 0.
+    for (int index = 0; index <= 10; ++index) {
+        SCOPED_TRACE("level index " + std::to_string(index));
+        LevelLook w(index);
+        for (const SlowMotion* slow : w.Engine().FindObjectsOfType<SlowMotion>(true))
+            EXPECT_FALSE(slow->enableSloMo) << slow->gameObject.Path();
     }
 }
 
