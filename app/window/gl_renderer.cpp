@@ -132,7 +132,7 @@ float shadowAt(vec3 n) {
     vec3 p = shadowPosition.xyz / shadowPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.002 * (1.0 - max(dot(n, -lightDir), 0.0));
-    float texel = 1.0 / 2048.0;
+    float texel = 1.0 / 1024.0;
     float sum = 0.0;
     for (int x = -1; x <= 1; x += 2)
         for (int y = -1; y <= 1; y += 2)
@@ -304,7 +304,7 @@ int SurfaceOf(const engine::Material* m) {
     return 0;
 }
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024; // software renderers pay for every texel the sun pass fills
 constexpr float kShadowReach = 45; // metres around the camera that cast and take shadows
 constexpr int kQuadFloats = 12;
 
