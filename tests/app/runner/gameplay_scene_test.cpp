@@ -1,10 +1,13 @@
 // The gameplay scene as designed: every level index plays its own root alone, under the right sky, with a
-// tally that completes the mission; the results pay each level's bonus.
+// tally that completes the mission; the results pay each level's bonus; a fight shows its shots.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "game/flow/level_manager.h"
+#include "platform/engine/particles/particle_emitter.h"
 #include "platform/engine/render/lighting.h"
 #include "tests/app/runner/runner_world.h"
 
@@ -80,6 +83,45 @@ TEST(GameplayScene, EveryLevelsTallyCompletesTheMissionAndPaysItsBonus) {
         EXPECT_EQ(w.Int("Coins"), bonus + 25 * counted);
         EXPECT_EQ(w.Obj("Canvas/Results/Score/Value")->TryGetComponent<engine::Text>()->text,
                   std::to_string(bonus + 25 * counted));
+    }
+}
+
+// The autopilot's fight shows its shots: each effect's copies have emitted by the time the mission is
+// won, the player's flash riding on the gun's muzzle and the enemies' in the open.
+TEST(GameplayScene, AFightShowsFlashesShellsTracersAndImpactsBySurface) {
+    struct Case {
+        int level;
+        std::vector<std::string> shown; ///< effect templates, by name
+    } cases[] = {
+        {1, {"MuzzleFlash", "MuzzleSmoke", "Shell", "Tracer", "ImpactBlood"}},
+        {9, {"MuzzleFlash", "ImpactSparks", "ImpactDust"}}, // the turret is metal; it fires at the ground too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        runner::PilotOptions pilot;
+        pilot.level = c.level;
+        RunnerWorld w(Options(pilot, 600));
+        for (int n = 2; n <= 11; ++n)
+            engine::Settings::SetString(std::to_string(n) + "Unlocked", "Done");
+        ASSERT_TRUE(w.run.Session().LoadSceneNow(0));
+        // Flashes live a few frames, and a copy may serve the player and an enemy in turn: look every frame.
+        int onTheGun = 0, inTheOpen = 0;
+        ASSERT_TRUE(w.Until([&] {
+            const engine::GameObject* muzzle = w.Obj("Player/Camera/Weapons/Muzzle");
+            for (auto* e : w.Engine().FindObjectsOfType<engine::ParticleEmitter>())
+                if (e->ParticleCount() > 0 && e->gameObject.Name().rfind("MuzzleFlash", 0) == 0)
+                    ++(muzzle && e->transform.Parent() == &muzzle->transform ? onTheGun : inTheOpen);
+            return w.Shown("Canvas/CompletePanel");
+        }));
+        std::map<std::string, std::int64_t> emitted;
+        for (auto* e : w.Engine().FindObjectsOfType<engine::ParticleEmitter>(true))
+            for (const std::string& effect : c.shown)
+                if (e->gameObject.Name().rfind(effect, 0) == 0) emitted[effect] += e->EmittedTotal();
+        for (const std::string& effect : c.shown)
+            EXPECT_GT(emitted[effect], 0) << effect << " never showed";
+        if (c.level == 1) EXPECT_GT(onTheGun, 0) << "the player's flash is on the gun";
+        EXPECT_GT(inTheOpen, 0) << "an enemy's flash is where it fired";
+        EXPECT_EQ(w.capture.Errors(), 0);
     }
 }
 
