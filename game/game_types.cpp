@@ -4,12 +4,17 @@
 #include "game/flow/flow_types.h"
 #include "game/framework/framework_types.h"
 #include "game/menu/menu_types.h"
+#include "game/mission/mission_types.h"
 #include "game/player/player_types.h"
 #include "game/services/services_types.h"
 #include "game/shop/shop_types.h"
 #include "platform/engine/engine_types.h"
 #include "platform/kits/fps/fps_kit_types.h"
 #include "platform/kits/fps/input_record.h"
+#include "platform/kits/lines/ui_line_connector.h"
+#include "platform/kits/minimap/minimap.h"
+#include "platform/kits/save/player_save_record.h"
+#include "platform/kits/timeline/timeline_tracks.h"
 #include "platform/kits/tween/tween_types.h"
 #include "platform/kits/typewriter/typewriter_types.h"
 #include "platform/kits/weapons/weapons_kit_types.h"
@@ -21,6 +26,10 @@ void RegisterGameTypes() {
     kits::fps::RegisterInputRecordTypes();
     kits::fps::RegisterFpsKitTypes();
     kits::weapons::RegisterWeaponsKitTypes();
+    kits::minimap::RegisterMinimapTypes();
+    kits::lines::RegisterLineTypes();
+    kits::save::RegisterSaveTypes();
+    kits::timeline::RegisterTimelineTypes();
     // Lower subsystems first: a type's fields may name the types below it.
     Kv::RegisterFrameworkTypes();
     RegisterGameServicesTypes();
@@ -28,5 +37,6 @@ void RegisterGameTypes() {
     RegisterCombatTypes();
     RegisterFlowTypes();
     RegisterMenuTypes();
+    RegisterMissionTypes();
     RegisterShopTypes();
 }

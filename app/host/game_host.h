@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_content.h"
 #include "platform/engine/assets/asset_registry.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics_world.h"
@@ -57,8 +58,8 @@ struct HostOptions {
 /// The game's levels as the menu numbers them: 1 ... 10 and 11, the survival mode.
 inline constexpr int kFirstLevel = 1;
 inline constexpr int kLastLevel = 11;
-inline constexpr int kMenuScene = 0;
-inline constexpr int kGameplayScene = 1;
+inline constexpr int kMenuScene = kMenuSceneIndex;
+inline constexpr int kGameplayScene = kGameplaySceneIndex;
 
 class GameHost {
 public:

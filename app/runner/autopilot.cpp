@@ -1,4 +1,6 @@
 #include "app/runner/autopilot.h"
+// Sections: finding the menu's marks and buttons; acting (clicks, the menu, the shop, the mission); the
+// fight (looking, seeing, walking and aiming); the runner's content rules.
 
 #include <cmath>
 #include <cstdlib>
@@ -8,9 +10,11 @@
 #include "app/runner/interface.h"
 #include "game/combat/building_destroy.h"
 #include "game/flow/game_play_manager.h"
-#include "game/game_content.h"
 #include "game/flow/keys.h"
+#include "game/game_content.h"
 #include "game/menu/menu_manager.h"
+#include "game/mission/map_manager.h"
+#include "game/player/mounted_gun_aim.h"
 #include "game/services/play_services_manager.h"
 #include "game/shop/store_manager.h"
 #include "platform/engine/core/engine.h"
@@ -31,6 +35,7 @@ constexpr int kThinkFrames = 15;
 constexpr const char* kMenuPlay = "Canvas/MainPanel/Play";
 constexpr const char* kFirstChapter = "Canvas/ModePanel/1";
 constexpr const char* kSurvival = "Canvas/ModePanel/Survival";
+constexpr const char* kModeBack = "Canvas/ModePanel/Back";
 constexpr const char* kLevelPlay = "Canvas/LevelPanel/InfoPanel/Play";
 constexpr const char* kArmoryBack = "Canvas/GunPanel/Back";
 constexpr const char* kMenuShop = "Canvas/MainPanel/Shop";
@@ -153,7 +158,14 @@ void Autopilot::InMenu() {
         Click(plan_ ? kMenuShop : kMenuPlay);
         break;
     case 1:
-        if (level == kSurvivalLevel) {
+        // Back from a mission the menu opens on the chapters: a person with coins to spend goes to the shop.
+        if (!shopLooked_) {
+            shopLooked_ = true;
+            plan_ = PlanPurchase();
+        }
+        if (plan_) {
+            Click(kModeBack);
+        } else if (level == kSurvivalLevel) {
             if (!CanClick(FindButton(kSurvival)))
                 Fail("level 11 (the survival mode) is locked");
             else
@@ -261,7 +273,8 @@ void Autopilot::InMission() {
     }
     if (shown(2)) {
         ReleaseControls();
-        if (Click(kFailedMenu)) ++played_;
+        // The campaign is every level won, so a lost mission is played again rather than counted.
+        if (Click(kFailedMenu) && !options_.campaign) ++played_;
         return;
     }
     if (shown(3)) Click(kNoticeClose);
@@ -274,7 +287,9 @@ void Autopilot::InMission() {
 // walk up to fighting distance, step sideways around cover that blocks the view, keep the crosshair on
 // the enemy's chest (its head when near) and fire only while the crosshair is on an enemy, reload when
 // the magazine is empty (crouched while an enemy has it in sight). With the enemies down, shoot at any
-// destructible building still standing.
+// destructible building still standing. While no enemy is in sight it walks to the objective map's
+// current checkpoint. On a mounted gun (the heli's door gun, the humvee's gun) it turns the gun with the
+// same look axes onto the nearest enemy the gun can see and holds the gun's trigger while one is in its line.
 
 namespace {
 
@@ -293,6 +308,8 @@ constexpr const char* kLookY = "Mouse Y";
 constexpr const char* kMoveX = "Joystick Move X";
 constexpr const char* kMoveY = "Joystick Move Y";
 constexpr const char* kFire = "Fire";
+constexpr const char* kGunFire = "Fire1";
+constexpr float kGunSight = 120; ///< metres it looks for enemies from a mounted gun
 constexpr const char* kReload = "Reload";
 constexpr const char* kCrouch = "Crouch";
 
@@ -326,9 +343,63 @@ void Autopilot::ReleaseControls() {
     kits::touch::TouchControls& touch = session_.Touch();
     for (const char* axis : {kLookX, kLookY, kMoveX, kMoveY})
         touch.WriteAxis(axis, 0);
-    for (const char* button : {kFire, kReload, kCrouch})
+    for (const char* button : {kFire, kGunFire, kReload, kCrouch})
         touch.WriteButton(button, false);
     reloadDown_ = triggerDown_ = false;
+}
+
+void Autopilot::FightFromGun(const MountedGunAim& gun) {
+    kits::touch::TouchControls& touch = session_.Touch();
+    for (const char* axis : {kMoveX, kMoveY})
+        touch.WriteAxis(axis, 0);
+    for (const char* button : {kFire, kReload, kCrouch})
+        touch.WriteButton(button, false);
+    const engine::Vector3 muzzle = gun.transform.Position();
+    const kits::fps::AI* target = nullptr;
+    float best = kGunSight;
+    for (const kits::fps::AI* npc : kits::fps::AI::Active()) {
+        if (!npc->Alive() || !npc->IsEnemyOf(1)) continue;
+        float distance = engine::Length(npc->transform.Position() - muzzle);
+        if (distance < best && Sees(muzzle, *npc)) {
+            target = npc;
+            best = distance;
+        }
+    }
+    if (!target) {
+        touch.WriteAxis(kLookX, 0);
+        touch.WriteAxis(kLookY, 0);
+        touch.WriteButton(kGunFire, false);
+        return;
+    }
+    // Where the gun must point, in its mount's frame, as MountedGunAim keeps its yaw and pitch.
+    engine::Vector3 to = target->transform.Position() + engine::Vector3{0, kChest, 0} - muzzle;
+    if (const engine::Transform* mount = gun.transform.Parent()) to = engine::Inverse(mount->Rotation()) * to;
+    const float sensitivity = gun.sensitivity > 0 ? gun.sensitivity : 1;
+    const float turn = kTurnPerFrame / sensitivity;
+    touch.WriteAxis(kLookX, engine::Clamp(engine::DeltaAngle(gun.yaw, Yaw(to)) / sensitivity, -turn, turn));
+    touch.WriteAxis(kLookY, engine::Clamp((Pitch(to) - gun.pitch) / sensitivity, -turn, turn));
+    const engine::RaycastHit* onLine = Look(muzzle, gun.transform.Forward(), kGunSight);
+    bool enemyUnder = false;
+    if (onLine) {
+        auto npc = onLine->collider->gameObject.GetComponentInParent<kits::fps::AI>();
+        enemyUnder = npc && npc->Alive() && npc->IsEnemyOf(1);
+    }
+    touch.WriteButton(kGunFire, enemyUnder);
+}
+
+bool Autopilot::WalkToObjective(const engine::Vector3& eye) {
+    MapManager* map = MapManager::Instance().Get();
+    if (!map || map->Done || map->CurrentPath >= map->WayPoints.Length() || !map->WayPoints[map->CurrentPath])
+        return false;
+    kits::touch::TouchControls& touch = session_.Touch();
+    engine::Vector3 to = map->WayPoints[map->CurrentPath]->Position() - eye;
+    to.y = 0;
+    const float yawError = engine::DeltaAngle(look_->rotationX, Yaw(to));
+    touch.WriteAxis(kLookX, engine::Clamp(yawError, -kTurnPerFrame, kTurnPerFrame));
+    touch.WriteAxis(kLookY, engine::Clamp(-look_->rotationY, -kTurnPerFrame, kTurnPerFrame));
+    touch.WriteAxis(kMoveX, 0);
+    touch.WriteAxis(kMoveY, std::fabs(yawError) < 30 ? 1.0f : 0.0f);
+    return true;
 }
 
 void Autopilot::Fight() {
@@ -346,6 +417,15 @@ void Autopilot::Fight() {
         ReleaseControls();
         return;
     }
+    if (!player.Enabled()) {
+        // Riding along: on a mounted gun it fights from there; between modes it waits.
+        if (const MountedGunAim* gun = session_.GetEngine().FindObjectOfType<MountedGunAim>())
+            FightFromGun(*gun);
+        else
+            ReleaseControls();
+        return;
+    }
+    touch.WriteButton(kGunFire, false);
     const engine::Transform& view = look_->transform;
     const engine::Vector3 eye = view.Position();
 
@@ -394,6 +474,12 @@ void Autopilot::Fight() {
 
     // Down behind the cover while the magazine fills, if an enemy can see it.
     touch.WriteButton(kCrouch, weapon && weapon->reloading && inSight && target);
+    // The objective first while no enemy is in sight; then the enemies it knows of.
+    if (!inSight && WalkToObjective(eye)) {
+        touch.WriteButton(kFire, false);
+        triggerDown_ = false;
+        return;
+    }
     if (!mark) {
         for (const char* axis : {kLookX, kLookY, kMoveX, kMoveY})
             touch.WriteAxis(axis, 0);

@@ -23,6 +23,8 @@
 class BuildingDestroy;
 class StoreManager;
 
+class MountedGunAim;
+
 namespace runner {
 
 
@@ -69,6 +71,9 @@ private:
     std::optional<ShopPlan> PlanPurchase();
     void InMission();
     void Fight();
+    void FightFromGun(const MountedGunAim& gun);
+    /// Turns and walks towards the objective map's current checkpoint; false when there is none.
+    bool WalkToObjective(const engine::Vector3& eye);
     /// Lets go of every control it writes.
     void ReleaseControls();
     /// The first thing a ray from the eye meets, the player's own body left out; nullptr for nothing.

@@ -23,5 +23,6 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common);
 Command AddPrefsCommand(CLI::App& root, CommonOptions& common);
 Command AddCheckCommand(CLI::App& root, CommonOptions& common);
 Command AddDescribeCommand(CLI::App& root, CommonOptions& common);
+Command AddAuthorCommand(CLI::App& root, CommonOptions& common);
 
 } // namespace runner

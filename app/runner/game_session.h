@@ -63,17 +63,23 @@ private:
 class SceneWatch {
 public:
     /// True once after each load; Index() then names the new scene's build index.
+    bool Changed(const host::GameHost& host) {
+        const int index = host.SceneIndex();
+        return Seen(index, index >= 0 ? host.GetEngine().LoadCount(index) : 0);
+    }
     bool Changed(const GameSession& session) {
-        int index = session.SceneIndex();
-        int loads = index >= 0 ? session.GetEngine().LoadCount(index) : 0;
+        const int index = session.SceneIndex();
+        return Seen(index, index >= 0 ? session.GetEngine().LoadCount(index) : 0);
+    }
+    int Index() const { return index_; }
+
+private:
+    bool Seen(int index, int loads) {
         if (index == index_ && loads == loads_) return false;
         index_ = index;
         loads_ = loads;
         return true;
     }
-    int Index() const { return index_; }
-
-private:
     int index_ = -1;
     int loads_ = 0;
 };

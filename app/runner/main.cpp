@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         runner::AddPrefsCommand(root, common),
         runner::AddCheckCommand(root, common),
         runner::AddDescribeCommand(root, common),
+        runner::AddAuthorCommand(root, common),
     };
     for (auto& command : commands)
         command.app->add_option("--data-dir", common.dataDir, "folder for the game's files");

@@ -13,13 +13,14 @@ namespace runner {
 using engine::Log;
 
 PlayRun::PlayRun(PlayOptions options, Timeline::Sink sink)
-    : options_(std::move(options)), timeline_(session_, std::move(sink)) {}
+    : options_(std::move(options)), timeline_(std::move(sink)) {}
 
 std::optional<int> PlayRun::Start() {
     if (std::optional<StartError> error = session_.Open(options_.session)) {
         Log::Error(error->message);
         return 2;
     }
+    timeline_.Attach(session_.Host());
     if (!options_.scriptFile.empty()) {
         std::string error;
         auto steps = LoadScript(options_.scriptFile, &error);
@@ -27,15 +28,7 @@ std::optional<int> PlayRun::Start() {
             Log::Error(error);
             return 2;
         }
-        // Names the touch controls do not have would be written and never read: say so now.
-        kits::touch::TouchConfig controls;
-        engine::Diagnostics diag;
-        if (!kits::touch::ReadTouchConfigFile(options_.session.contentDir / kits::touch::kTouchControlsInContent, controls,
-                                              diag)) {
-            diag.Log();
-            return 2;
-        }
-        if (std::string unknown = CheckScriptNames(*steps, controls); !unknown.empty()) {
+        if (std::string unknown = CheckScriptAgainstContent(*steps, options_.session.contentDir); !unknown.empty()) {
             Log::Error(unknown);
             return 2;
         }
@@ -45,6 +38,12 @@ std::optional<int> PlayRun::Start() {
         pilot_ = pilot.get();
         player_ = std::move(pilot);
     }
+    // A run told to play a level reaches it even when the store has not unlocked it yet: as if every
+    // level before it was won (the survival mode opens with level 4).
+    const int told = options_.unlockToLevel ? options_.pilot.level : 0;
+    for (int level = 2; level <= (told == 11 ? 4 : told); ++level)
+        if (!engine::Settings::HasKey(keys::Unlocked(level)))
+            engine::Settings::SetString(keys::Unlocked(level), keys::words::Done);
     coinsAtStart_ = engine::Settings::Current().StoredInt(keys::Coins, 0);
     timeline_.SayHashes(options_.hash);
     if (!session_.LoadSceneNow(0)) {
@@ -56,6 +55,7 @@ std::optional<int> PlayRun::Start() {
 }
 
 bool PlayRun::Over() const {
+    if (!player_) return true; // Start failed: nothing plays
     if (!player_->Error().empty() || session_.QuitRequested() || timedOut_) return true;
     const MissionRecord* mission = timeline_.Current();
     return player_->Done() && (!mission || mission->outcome != Outcome::Playing);
@@ -145,10 +145,12 @@ std::vector<std::string> PlayRun::CampaignLines() const {
                                     m.endTime - m.startTime));
     }
     const double gameSeconds = session_.GetEngine().GetClock().time;
+    const engine::SettingsStore& store = engine::Settings::Current();
     lines.push_back(fmt::format("campaign: {} of {} missions completed, kills {}, coins {}->{}, game_s {:.2f} "
                                 "real_s {:.3f} ({:.0f}x real time)",
-                                completed, index, kills, coinsAtStart_, engine::Settings::GetInt(keys::Coins, 0),
+                                completed, index, kills, coinsAtStart_, store.StoredInt(keys::Coins, 0),
                                 gameSeconds, realSeconds_, realSeconds_ > 0 ? gameSeconds / realSeconds_ : 0.0));
+    if (store.UnsavedChanges() > 0) lines.back() += fmt::format(" unsaved {}", store.UnsavedChanges());
     return lines;
 }
 

@@ -33,6 +33,8 @@ struct PlayOptions {
     /// Game seconds before the run stops with a timeout. A paused game also stops, after the same number
     /// of seconds of frames plus a minute.
     double maxSeconds = 900;
+    /// Seeds the unlock flags of the levels before the pilot's level, so that a run reaches it.
+    bool unlockToLevel = false;
     /// Each mission's end says its replay hash.
     bool hash = false;
 };
@@ -69,6 +71,7 @@ public:
     /// One line per mission played, then the whole run's line with how much faster than real time it ran:
     ///     mission 1: completed level 1 kills 4 coins 0->550 game_s 14.66
     ///     campaign: 11 of 11 missions completed, kills 60, coins 0->9000, game_s 700.1 real_s 2.1 (333x)
+    /// The coins are the stored ones; " unsaved N" ends the last line as it ends the summary.
     std::vector<std::string> CampaignLines() const;
 
     GameSession& Session() { return session_; }

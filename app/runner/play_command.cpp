@@ -31,6 +31,7 @@ struct PlayArgs {
     bool quiet = false;
     bool holdStill = false;
     bool noSignIn = false;
+    bool unlock = false;
     bool hash = false;
     bool campaign = false;
 };
@@ -85,6 +86,8 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
     play->add_option("--script", args->script,
                      "a scripted list of clicks and inputs instead of the autopilot");
     play->add_flag("--quiet", args->quiet, "print only the summary line");
+    play->add_flag("--unlock", args->unlock,
+                   "open the levels before --level, as if won (always so on a --fresh folder)");
     play->add_flag("--hold-still", args->holdStill, "the autopilot does not fight");
     play->add_flag("--no-sign-in", args->noSignIn,
                    "the games service refuses to sign in, so no achievement is reported");
@@ -105,6 +108,7 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
         options.pilot.level = args->level;
         options.pilot.missions = args->missions;
         options.pilot.holdStill = args->holdStill;
+        options.unlockToLevel = args->unlock || args->fresh;
         options.scriptFile = args->script;
         options.maxSeconds = args->maxSeconds;
         options.hash = args->hash;

@@ -7,7 +7,9 @@
 
 #include "app/runner/game_session.h"
 #include "app/runner/interface.h"
+#include "platform/engine/scene/content_check.h"
 #include "platform/engine/scene/data_file.h"
+#include "platform/engine/scene/json_text.h"
 
 namespace runner {
 
@@ -276,6 +278,43 @@ std::string CheckScriptNames(const std::vector<ScriptStep>& steps, const kits::t
     std::string out;
     for (const std::string& p : problems)
         out += (out.empty() ? "" : "\n") + p;
+    return out;
+}
+
+std::string CheckScriptObjects(const std::vector<ScriptStep>& steps, const std::set<std::string>& scenePaths,
+                               const std::set<std::string>& templatePaths) {
+    auto known = [&](const std::string& path) {
+        if (scenePaths.count(path) || templatePaths.count(path)) return true;
+        for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+            if (scenePaths.count(path.substr(0, slash)) && templatePaths.count(path.substr(slash + 1))) return true;
+        return false;
+    };
+    std::vector<std::string_view> candidates(scenePaths.begin(), scenePaths.end());
+    std::string out;
+    for (const ScriptStep& step : steps) {
+        if (step.kind != ScriptStep::Kind::Click && step.kind != ScriptStep::Kind::Until) continue;
+        if (known(step.name)) continue;
+        out += fmt::format("{}script step {}: no object {} in any scene{}", out.empty() ? "" : "\n", step.index,
+                           engine::EchoName(step.name), engine::scene_detail::Suggestion(step.name, candidates));
+    }
+    return out;
+}
+
+std::string CheckScriptAgainstContent(const std::vector<ScriptStep>& steps, const std::filesystem::path& contentDir) {
+    // Names the touch controls do not have would be written and never read; an object no scene has would
+    // be waited for until its timeout. Say so before the first frame.
+    kits::touch::TouchConfig controls;
+    engine::Diagnostics diag;
+    if (!kits::touch::ReadTouchConfigFile(contentDir / kits::touch::kTouchControlsInContent, controls, diag)) {
+        std::string text = diag.ToString();
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+    std::string out = CheckScriptNames(steps, controls);
+    const engine::ContentCheck content = engine::CheckContent(contentDir);
+    if (std::string objects = CheckScriptObjects(steps, content.objectPaths, content.templatePaths);
+        !objects.empty())
+        out += (out.empty() ? "" : "\n") + objects;
     return out;
 }
 

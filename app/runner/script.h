@@ -17,13 +17,16 @@
 // reported with the file, the step's JSON pointer, expected and found. Waits and timeouts take 0 to 86400
 // seconds, frames 0 to 100000000, axis values -10000 to 10000, stick positions -1 to 1 on each axis; a
 // script holds at most 100000 steps and its file at most 1 MB. Buttons, axes and sticks must be names of
-// the touch controls (content/input/touch_controls.json). Timeouts count frames of the fixed frame time,
-// so they also run out while the game is paused. A step that times out (a click whose object is missing
-// or whose button never takes clicks: hidden or locked) ends the script with an error (exit status 2).
+// the touch controls (content/input/touch_controls.json), and clicked or awaited objects must be in a
+// scene (or be a template's objects): otherwise the run stops before the first frame (exit status 2).
+// Timeouts count frames of the fixed frame time, so they also run out while the game is paused. A step
+// that times out (a click whose object is not loaded or whose button never takes clicks: hidden or locked)
+// ends the script with an error (exit status 2).
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,17 @@ std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, cons
 /// The steps naming a button, axis or stick the touch controls do not have, one line each ("script step
 /// 3: unknown button \"Fier\" ..."); empty when every name is known.
 std::string CheckScriptNames(const std::vector<ScriptStep>& steps, const kits::touch::TouchConfig& controls);
+
+/// The click and until steps naming an object no scene holds, one line each ("script step 2: no object
+/// Canvas/MainPanel/Ply in any scene (did you mean ...?)"); empty when every one is found. The paths come
+/// from the content check: a scene object's whole path, or a template's object under a scene object (or
+/// at the top), as a template made while playing would be.
+std::string CheckScriptObjects(const std::vector<ScriptStep>& steps, const std::set<std::string>& scenePaths,
+                               const std::set<std::string>& templatePaths);
+
+/// Everything a script names checked against the content folder: the touch controls' buttons, axes and
+/// sticks, and the objects of its scenes. The faults, one line each, or empty.
+std::string CheckScriptAgainstContent(const std::vector<ScriptStep>& steps, const std::filesystem::path& contentDir);
 
 class ScriptPlayer final : public Player {
 public:

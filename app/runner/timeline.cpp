@@ -59,15 +59,15 @@ const char* OutcomeName(Outcome outcome) {
     return "playing";
 }
 
-Timeline::Timeline(GameSession& session, Sink sink) : session_(session), sink_(std::move(sink)) {}
 
 void Timeline::Say(const std::string& text) {
-    lines_.push_back(fmt::format("{:8.2f}s  {}", session_.GetEngine().GetClock().time, text));
+    lines_.push_back(fmt::format("{:8.2f}s  {}", host_->GetEngine().GetClock().time, text));
     if (sink_) sink_(lines_.back());
 }
 
 void Timeline::Poll() {
-    if (scene_.Changed(session_)) SceneLoaded();
+    if (!host_) return;
+    if (scene_.Changed(*host_)) SceneLoaded();
     if (scene_.Index() == kGameplayScene) {
         CheckHeadShots();
         WatchMission();
@@ -89,7 +89,7 @@ void Timeline::WatchSaving() {
 }
 
 void Timeline::WatchShop() {
-    // A purchase always debits the balance: only then are the keys compared, so a frame costs two reads.
+    // A purchase always debits the balance: that is when the keys are compared with the frame before.
     const int coins = engine::Settings::GetInt(keys::Coins, 0);
     const int gun = engine::Settings::GetInt(keys::CurrentSelectedGun, -1);
     if (coins < coins_) {
@@ -105,15 +105,15 @@ void Timeline::WatchShop() {
         Say(fmt::format("bought {} for {} coins, {} left", bought.empty() ? "?" : bought, coins_ - coins, coins));
     }
     // Keys written without a debit (the store marking its free guns as it opens) are not purchases: the
-    // snapshot follows them every few frames, faster than a person gets from opening a screen to buying.
-    if (coins != coins_ || ++shopFrames_ % 8 == 0) keys_ = engine::Settings::Current().Entries();
+    // snapshot follows them every frame, since a script clicks on consecutive frames.
+    keys_ = engine::Settings::Current().Entries();
     if (gun != selectedGun_ && gun >= 0) Say(fmt::format("gun {} equipped", gun));
     coins_ = coins;
     selectedGun_ = gun;
 }
 
 void Timeline::SceneLoaded() {
-    engine::Engine& engine = session_.GetEngine();
+    engine::Engine& engine = host_->GetEngine();
     const engine::Scene* scene = engine.ActiveScene();
     if (!missions_.empty() && missions_.back().outcome == Outcome::Playing) {
         MissionRecord& left = missions_.back();
@@ -146,6 +146,11 @@ void Timeline::SceneLoaded() {
     tally_ = engine.FindObjectOfType<EnemyCountManager>();
     player_ = engine.FindObjectOfType<kits::fps::FPSPlayer>();
     hitPoints_ = player_ ? player_->hitPoints : 0;
+    map_ = engine.FindObjectOfType<MapManager>();
+    state_ = engine.FindObjectOfType<PlayerState>();
+    mapPath_ = 0;
+    mapDone_ = false;
+    mode_ = "on foot";
     playerDead_ = false;
     completeShown_ = failedShown_ = false;
     missions_.back().enemies = tally_ ? tally_->AllEnemy.Length() : 0;
@@ -155,9 +160,12 @@ void Timeline::SceneLoaded() {
     if (auto* weapons = engine.FindObjectOfType<kits::fps::PlayerWeapons>();
         weapons && gun >= 0 && gun < weapons->weaponOrder.Length() && weapons->weaponOrder.Items()[gun])
         gunName = weapons->weaponOrder.Items()[gun]->gameObject.Name();
-    Say(fmt::format("level {} started: {} enemies, coins {}, gun {} ({}){}", mission.level,
+    Say(fmt::format("level {} started: {} enemies, coins {}, gun {} ({}){}{}", mission.level,
                     missions_.back().enemies, mission.coinsBefore, gun, gunName,
-                    engine::Settings::HasKey(keys::HasSilencer(gun)) ? " silenced" : ""));
+                    engine::Settings::HasKey(keys::HasSilencer(gun)) ? " silenced" : "",
+                    engine::Settings::HasKey(keys::CurrentTexture(gun))
+                        ? fmt::format(" skin {}", engine::Settings::GetInt(keys::CurrentTexture(gun), 0))
+                        : ""));
     WatchEnemies();
 }
 
@@ -180,7 +188,7 @@ void Timeline::WatchEnemies() {
             justDied_.push_back(who);
         });
     }
-    for (BuildingDestroy* building : session_.GetEngine().FindObjectsOfType<BuildingDestroy>()) {
+    for (BuildingDestroy* building : host_->GetEngine().FindObjectsOfType<BuildingDestroy>()) {
         engine::Ref<engine::GameObject> what(&building->gameObject);
         building->OnDestroy.AddListener([this, what] {
             if (missions_.empty()) return;
@@ -205,7 +213,7 @@ void Timeline::CheckHeadShots() {
 }
 
 void Timeline::FoldSecond() {
-    engine::Engine& engine = session_.GetEngine();
+    engine::Engine& engine = host_->GetEngine();
     const long second = static_cast<long>(engine.GetClock().time);
     if (second == hashedSecond_) return;
     hashedSecond_ = second;
@@ -237,6 +245,7 @@ void Timeline::WatchMission() {
         if (player->dead && !playerDead_) Say("the player is down");
         playerDead_ = player->dead;
     }
+    WatchObjectives(mission);
     GamePlayManager* flow = flow_.Get();
     if (!flow) return;
     // Either panel may show more than once (a completion after a failure pays again): each showing counts.
@@ -248,8 +257,41 @@ void Timeline::WatchMission() {
     failedShown_ = failed;
 }
 
+std::string Timeline::Mode() const {
+    const kits::fps::FPSPlayer* player = player_.Get();
+    const PlayerState* state = state_.Get();
+    if (!player || player->Enabled() || !state) return "on foot";
+    if (state->transform.Parent()) return "humvee gun";
+    for (const auto& rig : state->HeliGunParent)
+        if (rig && rig->gameObject.ActiveInHierarchy()) return "heli door gun";
+    return "riding";
+}
+
+void Timeline::WatchObjectives(MissionRecord& mission) {
+    if (const MapManager* map = map_.Get()) {
+        // One line per checkpoint passed (a map collider may pass one while the next is measured).
+        for (; mapPath_ < map->CurrentPath && mapPath_ < map->CheckPoints.Length(); ++mapPath_) {
+            ++mission.checkpoints;
+            Say(fmt::format("checkpoint {}/{} reached: {}", mapPath_ + 1, map->TotalPaths,
+                            map->CheckPoints.Items()[mapPath_].ObjectiveText));
+        }
+        if (map->Done && !mapDone_ && map->CurrentPath < map->CheckPoints.Length()) {
+            ++mission.checkpoints;
+            Say(fmt::format("checkpoint {}/{} reached: {}; objectives complete", map->CurrentPath + 1,
+                            map->TotalPaths, map->CheckPoints.Items()[map->CurrentPath].ObjectiveText));
+        }
+        mapDone_ = map->Done;
+    }
+    std::string mode = Mode();
+    if (mode != mode_) {
+        mission.modes.push_back(mode);
+        Say("mode: " + mode);
+        mode_ = std::move(mode);
+    }
+}
+
 void Timeline::Finish(Outcome outcome) {
-    engine::Engine& engine = session_.GetEngine();
+    engine::Engine& engine = host_->GetEngine();
     MissionRecord& mission = missions_.back();
     mission.outcome = outcome;
     mission.endTime = engine.GetClock().time;

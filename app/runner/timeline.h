@@ -2,7 +2,8 @@
 // The run as a person would tell it: what happened, at what game time. The timeline watches the game
 // after every frame and listens to the enemies' on-die events (it never changes the game): scenes loaded,
 // each mission's start, kills (turrets named as such), head shots by hit zone, buildings brought down,
-// damage the player took, the outcome with the results rows, and the coins
+// damage the player took, objective checkpoints reached and the player's mode switches (on foot, heli
+// door gun, humvee gun), the outcome with the results rows, and the coins
 // before and after, and in the menu what the coins bought and the gun equipped. Each line goes to a sink
 // as it happens; each mission is kept as a record for the summary and for tests.
 //
@@ -20,6 +21,8 @@
 #include "game/flow/enemy_count_manager.h"
 #include "game/flow/game_play_manager.h"
 #include "game/flow/stats_manager.h"
+#include "game/mission/map_manager.h"
+#include "game/player/player_state.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/settings/settings_store.h"
 #include "platform/kits/fps/player.h"
@@ -45,6 +48,10 @@ struct MissionRecord {
     int coinsAfter = 0;
     double startTime = 0; ///< game time
     double endTime = 0;
+    /// Checkpoints of the objective map reached, and the player's modes in the order it took them
+    /// ("heli door gun", "on foot", ...).
+    int checkpoints = 0;
+    std::vector<std::string> modes;
     /// The results rows as shown: {"Enemies Killed", "5"}, ...
     std::vector<std::pair<std::string, std::string>> results;
     std::uint64_t hash = 0;
@@ -55,7 +62,10 @@ public:
     using Sink = std::function<void(const std::string& line)>;
 
     /// sink may be empty (quiet runs keep the records only).
-    Timeline(GameSession& session, Sink sink);
+    explicit Timeline(Sink sink) : sink_(std::move(sink)) {}
+    /// The game it watches from now on, once its host is open: any front end's (the runner's session and
+    /// the browser's page tell the same story).
+    void Attach(host::GameHost& host) { host_ = &host; }
 
     /// Looks at the game after a frame.
     void Poll();
@@ -81,12 +91,15 @@ private:
     void Finish(Outcome outcome);
     /// Listens to the on-die events of the level's enemies and the destroyed events of its buildings.
     void WatchEnemies();
+    /// The objective map's checkpoints and the player's mode.
+    void WatchObjectives(MissionRecord& mission);
+    std::string Mode() const;
     /// The enemies that died since the last look: a head part that played its sound makes a head shot.
     void CheckHeadShots();
     /// In the menu: what the coins bought (the stored keys that came with a debit) and the gun equipped.
     void WatchShop();
 
-    GameSession& session_;
+    host::GameHost* host_ = nullptr;
     Sink sink_;
     std::vector<MissionRecord> missions_;
     std::vector<std::string> lines_;
@@ -99,13 +112,17 @@ private:
     // The shop's watch state: the balance and the keys at the last look, the gun selected.
     int coins_ = 0;
     int selectedGun_ = -1;
-    int shopFrames_ = 0;
     std::vector<engine::SettingsEntry> keys_;
     // The gameplay scene's managers and the mission's watch state.
     engine::Ref<GamePlayManager> flow_;
     engine::Ref<StatsManager> stats_;
     engine::Ref<EnemyCountManager> tally_;
     engine::Ref<kits::fps::FPSPlayer> player_;
+    engine::Ref<MapManager> map_;
+    engine::Ref<PlayerState> state_;
+    int mapPath_ = 0;
+    bool mapDone_ = false;
+    std::string mode_;
     float hitPoints_ = 0;
     bool playerDead_ = false;
     bool completeShown_ = false;

@@ -1,7 +1,11 @@
 #include "app/window/gl_renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
+#endif
 
 #include <fmt/format.h>
 
@@ -14,8 +18,15 @@ namespace frontend {
 
 namespace {
 
+// The browser's WebGL2 takes ES 3.0 shaders; the bodies are written to be both.
+#ifdef __EMSCRIPTEN__
+#define FPS_GLSL_HEADER "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+#else
+#define FPS_GLSL_HEADER "#version 330 core\n"
+#endif
+
 // One program for both: meshes take a flat tint and light, lines their vertex colours unlit.
-const char* kVertex = R"(#version 330 core
+const char* kVertex = FPS_GLSL_HEADER R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec4 color;
@@ -29,7 +40,7 @@ void main() {
     gl_Position = mvp * vec4(position, 1.0);
 })";
 
-const char* kFragment = R"(#version 330 core
+const char* kFragment = FPS_GLSL_HEADER R"(
 in vec3 worldNormal;
 in vec4 vertexColor;
 uniform vec4 tint;

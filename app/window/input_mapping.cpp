@@ -56,6 +56,10 @@ KeyCode KeyFromGlfw(int key) {
 }
 
 void SetPadFromGlfw(const float* axes, const unsigned char* buttons, DeviceSnapshot& s) {
+#ifndef GLFW_GAMEPAD_AXIS_LEFT_X
+    // Emscripten's GLFW 3.2 has no gamepad state; the browser's front end reads no pads.
+    (void)axes, (void)buttons, (void)s;
+#else
     s.padAxes[kPadLeftX] = axes[GLFW_GAMEPAD_AXIS_LEFT_X];
     s.padAxes[kPadLeftY] = -axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
     s.padAxes[kPadRightX] = axes[GLFW_GAMEPAD_AXIS_RIGHT_X];
@@ -69,6 +73,7 @@ void SetPadFromGlfw(const float* axes, const unsigned char* buttons, DeviceSnaps
     };
     s.padAxes[kPadDpadX] = dpad(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, GLFW_GAMEPAD_BUTTON_DPAD_LEFT);
     s.padAxes[kPadDpadY] = dpad(GLFW_GAMEPAD_BUTTON_DPAD_UP, GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
+#endif
 }
 
 float ReadValue(const DeviceSnapshot& s, InputRef in) {

@@ -255,6 +255,10 @@ bool Frontend::StartPilot(const Options& options, int width, int height) {
             Log::Error(error);
             return false;
         }
+        if (std::string unknown = runner::CheckScriptAgainstContent(*steps, so.contentDir); !unknown.empty()) {
+            Log::Error(unknown);
+            return false;
+        }
         player_ = std::make_unique<runner::ScriptPlayer>(*game_, std::move(*steps));
     } else {
         runner::PilotOptions po;
@@ -465,6 +469,16 @@ int main(int argc, char** argv) {
             return 2;
         }
         o.frameTime = *frameTime;
+    }
+    // A configuration given by hand is read before any window opens: one that cannot be used is refused
+    // as the runner refuses a script, not played with defaults.
+    if (!o.touchConfig.empty()) {
+        frontend::TouchConfig config;
+        engine::Diagnostics diag;
+        if (!frontend::ReadTouchConfigFile(o.touchConfig, config, diag)) {
+            diag.Log();
+            return 2;
+        }
     }
     if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
     o.host.contentDir = content;

@@ -32,7 +32,10 @@ void EnemyCountManager::Wait() {
 void EnemyCountManager::EnemyGotKillHandlerWithActiveAction() {
     const int k = CurrentlyKilled;
     if (k >= AllEnemy.Length() - 1) {
-        // Nothing is counted here, and every later call completes again.
+        // A deliberate difference from the plain count, which stopped one short of the list (results showing
+        // "1 remaining" with every enemy dead, and one kill less in the total): the first completion counts
+        // the whole list, once. Every later call completes again and changes nothing.
+        if (CurrentlyKilled < AllEnemy.Length()) CurrentlyKilled = AllEnemy.Length();
         CompleteAction.Invoke();
         return;
     }

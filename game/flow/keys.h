@@ -43,6 +43,11 @@ inline constexpr std::string_view TankUsed = "TankUsed";
 inline constexpr std::string_view SelectionUsed = "SelectionUsed";
 /// Presence flag "Done": the tank tutorial was seen.
 inline constexpr std::string_view TankTutorial = "TankTutorial";
+/// string: the saved game of the on-foot player on the level with this one-based number (the player's
+/// placement and the objective map's current checkpoint), written and restored by scene events.
+inline std::string SavedGame(int levelNumber) {
+    return std::to_string(levelNumber) + "SavedGame";
+}
 /// int: 1 once the games service was set up on this device.
 inline constexpr std::string_view PlayGame = "PlayGame";
 

@@ -11,6 +11,9 @@
 // and each library registers its classes from one function (include engine.h there: registering a
 // component instantiates GameObject::AddComponent):
 //     registry.Register<EnemyCountManager, Kv_Behaviour>("EnemyCountManager");
+//
+// Sections: type, field and operation records; value conversion for field and argument types; traits;
+// registration.
 
 #include <cstdint>
 #include <functional>

@@ -161,6 +161,19 @@ inline ObjectTag* TagOf(const btCollisionObject* o) {
 /// The collider of a Bullet object that a contact point names (childIndex is the compound child).
 ColliderRec* ColliderOf(const ObjectTag& tag, int childIndex);
 
+inline WorldShape PlaceAt(const ShapeDims& dims, const btTransform& pose) {
+    return PlaceShape(dims, ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+}
+
+template <class T> inline void InsertById(std::vector<T*>& list, T* item) {
+    auto at = std::lower_bound(list.begin(), list.end(), item, [](T* a, T* b) { return a->id < b->id; });
+    list.insert(at, item);
+}
+
+template <class T> inline void Erase(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
 } // namespace engine::physics_detail
 
 namespace engine {

@@ -79,6 +79,13 @@ const GameObject* FindInRoots(const std::vector<GameObject*>& roots, std::string
     return nullptr;
 }
 
+void CollectPaths(const GameObject& object, const std::string& prefix, std::set<std::string>& paths) {
+    const std::string path = prefix.empty() ? object.Name() : prefix + "/" + object.Name();
+    for (const Transform* child : object.transform.Children())
+        CollectPaths(child->gameObject, path, paths);
+    paths.insert(path);
+}
+
 bool HoldsComponent(const GameObject& object, const TypeInfo& type) {
     for (const auto& c : object.Components())
         if (c->Type().IsA(&type)) return true;
@@ -186,6 +193,8 @@ ContentCheck CheckContent(const std::filesystem::path& contentDir, const Content
         std::vector<std::string> included;
         CheckSceneFile(path, context, diag, &included, [&](const std::vector<GameObject*>& roots) {
             if (roots.empty()) diag.Error(path, "/objects", "the scene has no objects: nothing could play");
+            for (const GameObject* root : roots)
+                CollectPaths(*root, "", result.objectPaths);
             for (const ContentRules::Scene& rule : rules.scenes)
                 if (rule.buildIndex == static_cast<int>(index)) CheckSceneRule(rule, path, roots, diag);
         });
@@ -221,6 +230,9 @@ ContentCheck CheckContent(const std::filesystem::path& contentDir, const Content
         if (GameObject* root = LoadTemplateFile(path, context, diag)) engine.Destroy(*root);
         ++result.templates;
     }
+    for (const Asset* a : assets.All())
+        if (auto t = dynamic_cast<const TemplateAsset*>(a); t && t->Root())
+            CollectPaths(*t->Root(), "", result.templatePaths);
     std::set<std::string> listedAssetFiles;
     for (const auto& f : project.assetFiles)
         listedAssetFiles.insert(project.FilePath(f));

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct ContentCheck {
     int assets = 0;     ///< assets declared
     int assetFiles = 0; ///< asset files listed by the project
     int dataFiles = 0;  ///< data files of the rules checked
+    /// Every object of the listed scenes by its path from a root ("Canvas/MainPanel/Play"), and of the
+    /// templates from the template's root ("Bullet/Trail"): what a script may look up.
+    std::set<std::string> objectPaths;
+    std::set<std::string> templatePaths;
     bool Clean() const { return !diagnostics.HasErrors(); }
     /// "content/ is clean: 2 scenes, 3 templates, 14 assets (2 asset files)" or "... 3 errors ...".
     std::string Summary(const std::string& contentDir) const;

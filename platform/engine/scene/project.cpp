@@ -1,4 +1,5 @@
 #include "platform/engine/scene/project.h"
+// Sections: the defaults; the project file (scenes, layers, tags); assets (declaring, fields, templates).
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -1,4 +1,6 @@
 #include "platform/engine/scene/scene_loader.h"
+// Sections: phase 1 (objects, components, plain fields); included files; phase 2 (references and events);
+// entry points.
 
 #include <deque>
 #include <filesystem>

@@ -1,4 +1,5 @@
 #include "platform/engine/scene/value_reader.h"
+// Sections: helpers; values; references; scene events.
 
 #include <cfloat>
 #include <climits>

@@ -1,4 +1,6 @@
 #include "platform/engine/settings/sqlite_settings_store.h"
+// Sections: SQLite helpers and file names; opening (the lock, the file, connecting, loading); writes and
+// the mirror; saving and flushing, and what could not be saved.
 
 #include <algorithm>
 #include <cerrno>

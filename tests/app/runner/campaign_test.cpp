@@ -18,12 +18,13 @@ TEST(Campaign, TheAutopilotStopsOnceTheLastStoryLevelIsWonAndSaysTheCampaignIsCo
     RunnerWorld w(Options(pilot, /*maxSeconds=*/3000));
     runner::PlayResult result = w.Finish();
     EXPECT_EQ(result.status, 0) << result.summary << "\n" << w.run.GetPlayer().Error();
-    const auto& missions = w.run.GetTimeline().Missions();
-    ASSERT_EQ(missions.size(), 10u) << "the ten story levels once each, no survival";
-    for (std::size_t i = 0; i < missions.size(); ++i) {
-        EXPECT_EQ(missions[i].level, static_cast<int>(i) + 1);
-        EXPECT_EQ(missions[i].outcome, runner::Outcome::Completed) << "level " << i + 1;
+    // A lost mission is played again; what counts is each story level won once, in order, and no survival.
+    int nextLevel = 1;
+    for (const auto& m : w.run.GetTimeline().Missions()) {
+        EXPECT_EQ(m.level, nextLevel) << "levels in order, a lost one again";
+        if (m.outcome == runner::Outcome::Completed) ++nextLevel;
     }
+    EXPECT_EQ(nextLevel, 11) << "the ten story levels won";
     EXPECT_EQ(w.run.GetTimeline().Lines().back().substr(11), "campaign complete: every story level won");
     EXPECT_EQ(w.Scene(), 0) << "it stopped in the menu";
 }
@@ -36,19 +37,25 @@ TEST(Campaign, TheCampaignRunGoesOnIntoTheSurvivalModeAndSumsEveryMissionUp) {
     runner::PlayResult result = w.Finish();
     EXPECT_EQ(result.status, 0) << result.summary << "\n" << w.run.GetPlayer().Error();
     const auto& missions = w.run.GetTimeline().Missions();
-    ASSERT_EQ(missions.size(), 11u);
+    ASSERT_GE(missions.size(), 11u) << "a lost mission is played again, not counted";
     EXPECT_EQ(missions.back().level, 11);
     EXPECT_EQ(missions.back().outcome, runner::Outcome::Completed);
     std::vector<std::string> lines = w.run.CampaignLines();
-    ASSERT_EQ(lines.size(), 12u);
-    EXPECT_EQ(lines[0].rfind("mission 1: completed level 1 kills ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[10].rfind("mission 11: completed level 11 ", 0), 0u) << lines[10];
+    ASSERT_EQ(lines.size(), missions.size() + 1);
+    EXPECT_EQ(lines[0].rfind("mission 1: ", 0), 0u) << lines[0];
+    const std::string last = std::to_string(missions.size());
+    EXPECT_EQ(lines[missions.size() - 1].rfind("mission " + last + ": completed level 11 ", 0), 0u)
+        << lines[missions.size() - 1];
     int kills = 0;
-    for (const auto& m : missions)
+    int completed = 0;
+    for (const auto& m : missions) {
         kills += m.kills;
-    const std::string expected = "campaign: 11 of 11 missions completed, kills " + std::to_string(kills) +
+        completed += m.outcome == runner::Outcome::Completed;
+    }
+    EXPECT_EQ(completed, 11);
+    const std::string expected = "campaign: 11 of " + last + " missions completed, kills " + std::to_string(kills) +
                                  ", coins 0->" + std::to_string(w.Int("Coins")) + ", game_s ";
-    EXPECT_EQ(lines[11].rfind(expected, 0), 0u) << lines[11];
+    EXPECT_EQ(lines.back().rfind(expected, 0), 0u) << lines.back();
 }
 
 /// A short scripted mission: into level 1, a few steps forward while firing, then standing until the

@@ -9,6 +9,7 @@
 #include "game/flow/level_manager.h"
 #include "platform/engine/particles/particle_emitter.h"
 #include "platform/engine/render/lighting.h"
+#include "platform/kits/fps/weapons.h"
 #include "tests/app/runner/runner_world.h"
 
 namespace runner_test {
@@ -78,11 +79,29 @@ TEST(GameplayScene, EveryLevelsTallyCompletesTheMissionAndPaysItsBonus) {
         EXPECT_TRUE(w.Has(std::to_string(index + 2) + "Unlocked"));
         StatsManager& stats = *StatsManager::Instance();
         int bonus = stats.LevelBonus[index == 10 ? 2 : index];
-        int counted = oneAfterAnother ? enemies - 1 : enemies; // the sequence counts brought-in enemies
-        EXPECT_EQ(tally.CurrentlyKilled, counted);
-        EXPECT_EQ(w.Int("Coins"), bonus + 25 * counted);
+        // The one-after-another mode too counts every enemy, the last once it completes.
+        EXPECT_EQ(tally.CurrentlyKilled, enemies);
+        EXPECT_EQ(w.Int("Coins"), bonus + 25 * enemies);
         EXPECT_EQ(w.Obj("Canvas/Results/Score/Value")->TryGetComponent<engine::Text>()->text,
-                  std::to_string(bonus + 25 * counted));
+                  std::to_string(bonus + 25 * enemies));
+        EXPECT_EQ(w.Obj("Canvas/Results/Remaining/Value")->TryGetComponent<engine::Text>()->text, "0");
+    }
+}
+
+TEST(GameplayScene, EveryGunOfTheWeaponSetStartsTheMissionWithoutAnErrorLine) {
+    // The player's per-gun lists (the crosshair pictures) need an entry for each gun of the weapon set.
+    for (int gun = 0; gun < 10; ++gun) {
+        SCOPED_TRACE("gun " + std::to_string(gun));
+        RunnerWorld w;
+        engine::Settings::SetInt("CurrentSelectedGun", gun);
+        engine::Settings::SetInt("LevelSelected", 0);
+        ASSERT_TRUE(w.run.Session().LoadSceneNow(1));
+        w.Frames(10);
+        auto* weapons = w.Engine().FindObjectOfType<kits::fps::PlayerWeapons>();
+        ASSERT_NE(weapons, nullptr);
+        EXPECT_EQ(weapons->weaponOrder.Length(), 10);
+        EXPECT_EQ(weapons->currentWeapon, gun);
+        EXPECT_EQ(w.capture.Errors(), 0);
     }
 }
 

@@ -3,9 +3,12 @@
 // button brings the menu back with the next level open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "game/services/game_ids.h"
 #include "platform/engine/audio/audio.h"
 #include "tests/app/runner/runner_world.h"
 
@@ -180,6 +183,55 @@ TEST(Mission, ThreeMissionsInARowOpenTheSurvivalMode) {
     ASSERT_EQ(w.Scene(), 0);
     EXPECT_TRUE(w.Engine().FindObjectOfType<MenuManager>()->Servival->interactable);
     EXPECT_TRUE(w.Obj("Canvas/LevelPanel/4")->transform.GetChild(2).gameObject.ActiveSelf());
+}
+
+// The first start signs in by itself, so three missions report their achievements as they happen; with
+// the service refusing, the same missions report nothing and the autopilot's press of sign-in changes
+// nothing.
+TEST(Mission, AchievementsAreReportedInPlayOnlyWhileSignedIn) {
+    using namespace GameIds::Achievements;
+    for (bool signIn : {true, false}) {
+        runner::PlayOptions options = Options();
+        options.pilot.missions = 3;
+        options.session.signIn = signIn;
+        RunnerWorld w(options);
+        runner::PlayResult result = w.Finish();
+        ASSERT_EQ(result.status, 0) << result.summary;
+        std::vector<std::string> ids;
+        for (const auto& report : w.run.Session().Services().Games().Reports())
+            ids.push_back(report.id);
+        const std::vector<std::string> expected =
+            // Level 2 pays for a first gun on the way to level 3: "GunBuy" (from 2) reaches 3.
+            signIn ? std::vector<std::string>{achievement_master_all_vehicles, achievement_all_weapons_unlock,
+                                              achievement_five_weapons_unlock, achievement_five_weapons_unlock,
+                                              achievement_ten_weapons_finishes}
+                   : std::vector<std::string>{};
+        EXPECT_EQ(ids, expected) << "signed in: " << signIn;
+        EXPECT_EQ(w.Int("PlayGame"), 1) << "the client is set up either way";
+    }
+}
+
+// Coins for a better gun than the one carried: the autopilot buys and equips it in the store on its way
+// back from a mission, and the next mission starts on it.
+TEST(Mission, TheAutopilotBuysABetterGunBeforeTheNextMission) {
+    runner::PilotOptions pilot;
+    pilot.missions = 2;
+    RunnerWorld w(Options(pilot));
+    ASSERT_TRUE(w.Until([&] { return LevelStarted(w); }));
+    engine::Settings::SetInt("Coins", 1050); // with level 1's pay, exactly the SMG's price
+    runner::PlayResult result = w.Finish();
+    ASSERT_EQ(result.status, 0) << result.summary;
+    EXPECT_TRUE(w.Has("Gun1"));
+    EXPECT_EQ(w.Int("CurrentSelectedGun", -1), 1);
+    const auto& lines = w.run.GetTimeline().Lines();
+    auto at = [&](std::string_view text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    ASSERT_NE(at("bought Gun1 for 1500 coins"), lines.end());
+    EXPECT_LT(at("level 1 started"), at("bought Gun1"));
+    EXPECT_LT(at("bought Gun1"), at("level 2 started: 5 enemies"));
+    EXPECT_NE(at("gun 1 (SMG)"), lines.end());
 }
 
 TEST(Mission, ALockedLevelEndsTheRunWithStatusTwo) {

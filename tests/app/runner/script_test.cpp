@@ -2,10 +2,13 @@
 // the interface as the autopilot does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "app/runner/script.h"
+#include "platform/kits/fps/weapons.h"
 #include "tests/app/runner/runner_world.h"
 #include "tests/support/test_support.h"
 
@@ -120,6 +123,47 @@ TEST(Script, NamesMustBeTouchControls) {
     EXPECT_LT(runner::CheckScriptNames(*steps, controls).size(), 200u);
 }
 
+// An object no scene holds would be waited for until its timeout: the step fails before the first frame.
+TEST(Script, ObjectsMustBeInAScene) {
+    const std::set<std::string> scene{"Canvas", "Canvas/MainPanel", "Canvas/MainPanel/Play", "Canvas/Pool"};
+    const std::set<std::string> templates{"Bullet", "Bullet/Trail"};
+    struct Case {
+        const char* steps;
+        const char* error; // empty: every object is found
+    } cases[] = {
+        {R"({"click": "Canvas/MainPanel/Play"}, {"until": "Canvas"})", ""},
+        {R"({"until": "Canvas/Pool/Bullet/Trail"}, {"until": "Bullet"})", ""}, // a template made while playing
+        {R"({"wait": 1}, {"click": "Canvas/MainPanel/Ply"})",
+         R"(script step 1: no object Canvas/MainPanel/Ply in any scene (did you mean "Canvas/MainPanel/Play"?))"},
+        {R"({"click": "Canvas/MainPane/Play"})", "script step 0: no object Canvas/MainPane/Play in any scene"},
+        {R"({"until": "Canvas/Nowhere/Bullet"})", "script step 0: no object Canvas/Nowhere/Bullet"},
+        {R"({"press": "Canvas/Nope"})", ""}, // buttons are the touch controls' business
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto steps = runner::ParseScript(std::string(R"({"steps": [)") + c.steps + "]}", "s.json", &error);
+        ASSERT_TRUE(steps) << error;
+        const std::string unknown = runner::CheckScriptObjects(*steps, scene, templates);
+        if (*c.error == '\0')
+            EXPECT_EQ(unknown, "") << c.steps;
+        else
+            EXPECT_EQ(unknown.rfind(c.error, 0), 0u) << c.steps << " gave: " << unknown;
+    }
+}
+
+TEST(Script, AnUnknownObjectStopsTheStartWithStatusTwo) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.File("script.json")) << R"({"steps": [{"click": "Canvas/MainPanel/Play"},
+        {"click": "Canvas/ModePanel/33"}]})";
+    engine::LogCapture capture;
+    runner::PlayRun run(Options({}, 30, dir.File("script.json")), {});
+    EXPECT_EQ(run.Start(), 2);
+    EXPECT_TRUE(capture.Contains("script step 1: no object Canvas/ModePanel/33 in any scene"))
+        << (capture.Records().empty() ? "" : capture.Records().back().message);
+    EXPECT_FALSE(run.Frame()) << "nothing plays";
+    EXPECT_EQ(run.Result().status, 2);
+}
+
 /// A run of a script file written for the case.
 class ScriptWorld {
 public:
@@ -175,7 +219,7 @@ TEST(Script, AClickThatCannotHappenEndsTheRunWithStatusTwo) {
         const char* error;
     } cases[] = {
         {"Canvas/ModePanel/3", "script step 1: no clickable button Canvas/ModePanel/3 within 1 s"}, // locked
-        {"Canvas/ModePanel/33", "script step 1: no object Canvas/ModePanel/33 within 1 s"},
+        {"Canvas/HUD/Pause", "script step 1: no object Canvas/HUD/Pause within 1 s"}, // the gameplay scene's
     };
     for (const Case& c : cases) {
         ScriptWorld s(std::string(R"({"steps": [{"click": "Canvas/MainPanel/Play"}, {"click": ")") + c.path +
@@ -185,6 +229,42 @@ TEST(Script, AClickThatCannotHappenEndsTheRunWithStatusTwo) {
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(s.world->run.GetPlayer().Error(), c.error);
     }
+}
+
+// The shipped armory example, as a player with coins would use the store: what it buys is in the store,
+// the mission starts on it and the timeline says so.
+TEST(Script, TheArmoryExampleBuysAndEquipsWhatTheMissionCarries) {
+    RunnerWorld w(Options({}, 60, FPS_CONTENT_DIR "/../app/runner/scripts/armory.json"));
+    engine::Settings::SetInt("Coins", 3500); // exactly the gun, its silencer and its desert skin
+    ASSERT_TRUE(w.Until([&] { return w.InMission(); }, 60 * 30)) << w.run.GetPlayer().Error();
+    w.Frames(2);
+    EXPECT_TRUE(w.run.GetPlayer().Error().empty()) << w.run.GetPlayer().Error();
+    EXPECT_EQ(w.Int("Coins", -1), 0);
+    EXPECT_EQ(w.Int("CurrentSelectedGun", -1), 2);
+    EXPECT_TRUE(w.Has("Gun2") && w.Has("2Silencer") && w.Has("2Texture1"));
+    EXPECT_EQ(w.Int("2HasSilencer"), 1);
+    EXPECT_EQ(w.Int("2CurrentTexture", -1), 1);
+    auto* weapons = w.Engine().FindObjectOfType<kits::fps::PlayerWeapons>();
+    ASSERT_NE(weapons, nullptr);
+    EXPECT_EQ(weapons->currentWeapon, 2) << "the kit starts on the equipped gun";
+
+    const std::vector<std::string>& lines = w.run.GetTimeline().Lines();
+    auto said = [&](std::string_view text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("bought Gun2 for 2500 coins, 1000 left"));
+    EXPECT_TRUE(said("bought 2HasSilencer, 2Silencer for 600 coins, 400 left"));
+    EXPECT_TRUE(said("bought 2CurrentTexture, 2Texture1 for 400 coins, 0 left"));
+    EXPECT_TRUE(said("level 1 started: 4 enemies, coins 0, gun 2 (AssaultRifle) silenced skin 1"));
+
+    const auto& events = w.run.Session().Services().Analytics().Events();
+    auto gun = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.name == "Gun"; });
+    ASSERT_NE(gun, events.end());
+    ASSERT_EQ(gun->params.size(), 3u);
+    EXPECT_EQ(gun->params[0].value, services::AnalyticsValue(std::int64_t{2}));
+    EXPECT_EQ(gun->params[1].key, "AR Striker Texture ");
+    EXPECT_EQ(gun->params[1].value, services::AnalyticsValue(std::int64_t{1}));
 }
 
 } // namespace

@@ -88,6 +88,32 @@ Rgb Hex(const char* hex) {
 class XServer {
 public:
     XServer() {
+        // Servers started at the same moment (parallel suites) can pick the same display and one gives up;
+        // a fresh try picks the next free one.
+        for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) {
+            if (pid_ > 0) {
+                ::kill(pid_, SIGTERM);
+                ::waitpid(pid_, nullptr, 0);
+                pid_ = -1;
+            }
+            if (readEnd_ >= 0) ::close(readEnd_);
+            readEnd_ = -1;
+            Start();
+        }
+    }
+    ~XServer() {
+        if (readEnd_ >= 0) ::close(readEnd_);
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    /// ":N", or empty when the server did not start.
+    const std::string& Display() const { return display_; }
+
+private:
+    void Start() {
         int fds[2];
         if (::pipe(fds) != 0) return;
         const pid_t parent = ::getpid();
@@ -107,20 +133,22 @@ public:
         char text[16] = {};
         if (pid_ > 0 && ::poll(&ready, 1, 20'000) == 1 && ::read(fds[0], text, sizeof text - 1) > 0)
             display_ = ":" + std::to_string(std::atoi(text));
-        ::close(fds[0]);
+        // A server racing another for that display may move on and write again, and dies if nobody reads:
+        // keep reading a moment, take the last number, and only trust a server that is still running.
+        while (!display_.empty() && ::poll(&ready, 1, 300) == 1) {
+            char more[16] = {};
+            if (::read(fds[0], more, sizeof more - 1) <= 0) break;
+            display_ = ":" + std::to_string(std::atoi(more));
+        }
+        readEnd_ = fds[0];
+        if (!display_.empty() && ::waitpid(pid_, nullptr, WNOHANG) != 0) {
+            pid_ = -1;
+            display_.clear();
+        }
     }
-    ~XServer() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-    /// ":N", or empty when the server did not start.
-    const std::string& Display() const { return display_; }
 
-private:
     pid_t pid_ = -1;
+    int readEnd_ = -1;
     std::string display_;
 };
 
@@ -167,8 +195,8 @@ protected:
 
 std::unique_ptr<XServer> WindowScreenshotTest::server_;
 
-// Numbers the window cannot run are refused before any window opens (no display needed): exit 2 and a
-// message naming the option.
+// Numbers the window cannot run, and a touch-controls file it cannot read, are refused before any window
+// opens (no display needed): exit 2 and a message naming the option or the file.
 TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
     struct Case {
         const char* args;
@@ -186,6 +214,8 @@ TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
         {"--size 99999x100", "--size takes"},
         {"--seed -1", "--seed: must be a decimal whole number from 0 to 18446744073709551615"},
         {"--seed ''", "--seed: must be a decimal whole number"},
+        {"--touch-config /dev/zero", "/dev/zero: is a device: a touch-controls configuration must be a regular file"},
+        {"--touch-config /nonexistent.json", "/nonexistent.json: no such file"},
         {"--level 12", "--level"},
         {"--level 0", "--level"},
     };
@@ -360,6 +390,23 @@ TEST_F(WindowScreenshotTest, MenuShowsItsLevelButtonsWhereTheSceneSaysSo) {
         EXPECT_TRUE(Near(levels, sample.x, sample.y, sample.colour)) << "level button " << sample.name;
 }
 
+// A person plays under the game's content rules as the runner does: content that lists no gameplay scene
+// does not start (it did, with only the engine's checks), and the window's own demo still does.
+TEST_F(WindowScreenshotTest, APersonPlaysOnlyContentTheGameCanPlay) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    testing_support::TempDir copy;
+    fs::copy("content", copy.Path(), fs::copy_options::recursive);
+    std::ofstream(copy.Path() / "project.json", std::ios::trunc)
+        << R"({"scenes": ["scenes/menu.json"], "assets": ["assets/interface.json", "assets/world.json",)"
+        << R"( "assets/armory.json"]})";
+    EXPECT_EQ(Shoot("menu_only.png", "--frames 2 --content '" + copy.Path().string() + "'"), 2 << 8)
+        << "see " << Artifact("menu_only.png.log");
+    std::ifstream log(Artifact("menu_only.png.log"));
+    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("build index 1 must be the gameplay scene"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(Artifact("menu_only.png")));
+}
+
 /// Grid points (as Colours) where two pictures of one size differ clearly.
 std::size_t DifferingPoints(const Picture& a, const Picture& b) {
     std::size_t n = 0;
@@ -396,7 +443,8 @@ TEST_F(WindowScreenshotTest, AutopilotOpensLevelOneThroughTheMenuAndPlaysIt) {
     EXPECT_GT(menu.Colours(), 8u) << "a blank or flat menu";
     EXPECT_GT(level.Colours(), 4u) << "a blank or flat level";
     EXPECT_GT(DifferingPoints(menu, level), 1000u) << "the level looks like the menu";
-    EXPECT_TRUE(Near(level, kCrosshairX, kCrosshairY, "#ffc83d"));
+    // The crosshair shows, coloured by what is under it: plain, or red on an enemy.
+    EXPECT_TRUE(Near(level, kCrosshairX, kCrosshairY, "#ffc83d") || Near(level, kCrosshairX, kCrosshairY, "#ff0000"));
     EXPECT_TRUE(Near(level, kHealthX, kHealthY, "#c83232"));
     EXPECT_FALSE(Near(menu, kCrosshairX, kCrosshairY, "#ffc83d"));
 }

@@ -149,13 +149,14 @@ TEST(EnemyTallySequence, EachDeathBringsInTheNextTwoSecondsLaterAndTheThirdCompl
     w.Run(1.9);
     EXPECT_TRUE(log.empty());
     w.Run(0.2);
-    EXPECT_EQ(Snapshot(w, log), "E0 E1 E2 | Kill1 Kill2 | complete at 2");
-    EXPECT_EQ(tally.CurrentlyKilled, 2) << "the results then show 2 killed, 1 remaining";
+    EXPECT_EQ(Snapshot(w, log), "E0 E1 E2 | Kill1 Kill2 | complete at 3");
+    EXPECT_EQ(tally.CurrentlyKilled, 3) << "the results then show all 3 killed, none remaining";
     EXPECT_EQ(w.TextOf("Remaining"), "3") << "this mode leaves the text alone";
 
-    // Every further call completes again.
+    // Every further call completes again, and the count stays (no "-1 remaining").
     w.Press(tally, "EnemyGotKillHandlerWithActiveAction");
-    EXPECT_EQ(log, (Strings{"complete at 2", "complete at 2"}));
+    EXPECT_EQ(log, (Strings{"complete at 3", "complete at 3"}));
+    EXPECT_EQ(tally.CurrentlyKilled, 3);
     EXPECT_EQ(w.capture.Errors(), 0);
 }
 
@@ -168,7 +169,7 @@ TEST(EnemyTallySequence, ASingleEnemyCompletesTwoSecondsAfterItsDeath) {
     w.Run(1.9);
     EXPECT_TRUE(log.empty());
     w.Run(0.2);
-    EXPECT_EQ(log, Strings{"complete at 0"});
+    EXPECT_EQ(log, Strings{"complete at 1"}) << "its one death counted";
 }
 
 TEST(EnemyTallySequence, ADeathDuringAPauseTakesEffectTwoSecondsAfterTheGameResumes) {

@@ -68,6 +68,13 @@ inline std::string Patched(std::string text, const std::string& from, const std:
     return text;
 }
 
+/// Every enemy that should not fire back: a fight the player cannot lose while it is being tested.
+inline std::string HarmlessEnemies(std::string text) {
+    for (int i = 0; i < 3; ++i)
+        text = Patched(text, "\"damage\": 1}", "\"damage\": 0}");
+    return text;
+}
+
 class FpsWorld {
 public:
     FpsWorld() {
