@@ -19,6 +19,7 @@
 #include "platform/engine/log/log.h"
 #include "platform/engine/ui/gui.h"
 #include "platform/kits/fps/explosive.h"
+#include "platform/kits/fps/hooks.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/touch/touch_controls.h"
 
@@ -251,7 +252,11 @@ void Weapon::HitScanDamage(const engine::RaycastHit& hit, float damage, Vector3 
         zone->ApplyDamage(damage, angles, from, &transform, true, false);
     if (shooterAIEnabled) hit.transform->gameObject.SendMessageUpwards("Damage", engine::Value(damage / 100));
     BulletHole(hit);
-    if (makeHitEffects) SpawnHitEffects(hit.point, hit.normal);
+    if (makeHitEffects) {
+        SpawnHitEffects(hit.point, hit.normal);
+        if (impactsBySurface)
+            if (kits::fps::ShotEffects* effects = kits::fps::FpsHooks::Effects()) effects->ShotHit(hit, playerWeapon);
+    }
     if (hit.rigidbody && !object.IsDestroyed())
         hit.rigidbody->AddForce(engine::Normalized(direction) * power * forceMultiplier);
 }
@@ -282,7 +287,7 @@ void Weapon::BulletHole(const engine::RaycastHit& hit) {
             candidates.push_back(pool.Get());
     if (candidates.empty()) return;
     kits::weapons::BulletHolePool* pool = candidates[static_cast<std::size_t>(
-        Random::Range(0, static_cast<int>(candidates.size())))];
+        engine::EffectRandom::Range(0, static_cast<int>(candidates.size())))];
     if (pool) pool->PlaceBulletHole(hit.point, engine::FromToRotation(kUp, hit.normal));
 }
 
@@ -444,7 +449,8 @@ void Weapon::AfterShot() {
 void Weapon::SpawnMuzzleEffect(Vector3 position, Quaternion rotation, Transform* parent) {
     // An empty array or an empty pick spawns nothing.
     if (muzzleEffects.empty()) return;
-    GameObject* original = muzzleEffects[Random::Range(0, muzzleEffects.Length())].Get();
+    // The pick only shows, so it leaves the game's random sequence alone.
+    GameObject* original = muzzleEffects[engine::EffectRandom::Range(0, muzzleEffects.Length())].Get();
     if (!original) return;
     effects_.Spawn(*original, position, rotation, parent);
 }
@@ -460,9 +466,12 @@ void Weapon::SpitShell() {
     GameObject& copy = effects_.Spawn(*shell, at.Position(), at.Rotation());
     engine::Rigidbody& body = *copy.GetComponent<engine::Rigidbody>();
     const float t = shellTorqueRandom;
-    body.AddRelativeForce({shellSpitForce + Random::Range(0.0f, shellForceRandom), 0, 0}, engine::ForceMode::Impulse);
-    body.AddRelativeTorque({shellSpitTorqueX + Random::Range(-t, t), shellSpitTorqueY + Random::Range(-t, t), 0},
-                           engine::ForceMode::Impulse);
+    using engine::EffectRandom;
+    body.AddRelativeForce({shellSpitForce + EffectRandom::Range(0.0f, shellForceRandom), 0, 0},
+                          engine::ForceMode::Impulse);
+    body.AddRelativeTorque(
+        {shellSpitTorqueX + EffectRandom::Range(-t, t), shellSpitTorqueY + EffectRandom::Range(-t, t), 0},
+        engine::ForceMode::Impulse);
 }
 
 void Weapon::SendUp(const char* message) {
@@ -581,6 +590,7 @@ void Weapon::Reflect(engine::TypeBuilder<Weapon>& t) {
         .Field("muzzleEffectsPosition", &Weapon::muzzleEffectsPosition)
         .Field("makeHitEffects", &Weapon::makeHitEffects)
         .Field("hitEffects", &Weapon::hitEffects)
+        .Field("impactsBySurface", &Weapon::impactsBySurface)
         .Field("makeBulletHoles", &Weapon::makeBulletHoles)
         .Field("bhSystem", &Weapon::bhSystem)
         .Field("bulletHolePoolNames", &Weapon::bulletHolePoolNames)

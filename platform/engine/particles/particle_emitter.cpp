@@ -12,29 +12,14 @@ namespace engine {
 
 namespace {
 
-// Effects draw from their own stream: a muzzle flash more or less must never change a shot's spread or
-// an enemy's hit roll, so a replay stays the same with effects on or off.
-struct ParticleNoise {
-    RandomSource source{0x9a27c1e5ull};
-};
-
-float Noise(float min, float max) {
-    const double t = CurrentState<ParticleNoise>().source.NextU32() / 4294967295.0;
-    return min + (max - min) * static_cast<float>(t);
-}
-
-Vector3 NoiseInUnitSphere() {
-    for (;;) {
-        const Vector3 v{Noise(-1, 1), Noise(-1, 1), Noise(-1, 1)};
-        if (SqrLength(v) <= 1) return v;
-    }
-}
+// Particles draw from the effects' stream: a muzzle flash more or less must never change a shot's spread
+// or an enemy's hit roll.
 
 /// A unit vector within `halfAngle` degrees of +z, spread evenly over the cap.
 Vector3 InCone(float halfAngle) {
     const float cosMax = std::cos(Clamp(halfAngle, 0.0f, 180.0f) * Deg2Rad);
-    const float z = Noise(cosMax, 1.0f);
-    const float phi = Noise(0.0f, 2 * 3.14159265f);
+    const float z = EffectRandom::Range(cosMax, 1.0f);
+    const float phi = EffectRandom::Range(0.0f, 2 * 3.14159265f);
     const float r = std::sqrt(std::max(0.0f, 1 - z * z));
     return {r * std::cos(phi), r * std::sin(phi), z};
 }
@@ -116,11 +101,11 @@ void ParticleEmitter::Birth(Vector3 origin, Quaternion axis) {
     const auto i = static_cast<std::size_t>(count_++);
     ++emitted_;
     const Vector3 dir = axis * InCone(coneAngle);
-    const float speed = startSpeed * (1 + Noise(-speedRandom, speedRandom));
-    position_[i] = origin + (shapeRadius > 0 ? NoiseInUnitSphere() * shapeRadius : Vector3{0, 0, 0});
+    const float speed = startSpeed * (1 + EffectRandom::Range(-speedRandom, speedRandom));
+    position_[i] = origin + (shapeRadius > 0 ? EffectRandom::InsideUnitSphere() * shapeRadius : Vector3{0, 0, 0});
     velocity_[i] = dir * speed;
     age_[i] = 0;
-    life_[i] = std::max(1e-3f, startLifetime * (1 + Noise(-lifetimeRandom, lifetimeRandom)));
+    life_[i] = std::max(1e-3f, startLifetime * (1 + EffectRandom::Range(-lifetimeRandom, lifetimeRandom)));
 }
 
 void ParticleEmitter::Simulate(float dt) {

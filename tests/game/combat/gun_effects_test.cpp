@@ -166,3 +166,31 @@ TEST(GunEffects, TheHookIsHeldWhileEnabledAndEmptyTemplatesShowNothing) {
     EXPECT_TRUE(w.engine.FindObjectsOfType<engine::ParticleEmitter>(true).empty());
     EXPECT_EQ(w.capture.Errors(), 0);
 }
+
+// A game gun (a mounted gun, a turret) shows the same impact by surface when asked to, only with its hit
+// effects on, alongside its own list.
+TEST(GunEffects, AGameGunAsksForTheImpactBySurface) {
+    struct Case {
+        bool makeHitEffects, impactsBySurface;
+        std::size_t blood;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.makeHitEffects ? "hit effects on" : "hit effects off") +
+                     (c.impactsBySurface ? ", by surface" : ""));
+        EffectsWorld w;
+        Weapon& gun = w.Gun(WeaponType::Raycast, [&](Weapon& g) {
+            g.makeHitEffects = c.makeHitEffects;
+            g.impactsBySurface = c.impactsBySurface;
+            g.hitEffects = {w.Template("Dust")};
+            g.makeMuzzleEffects = false;
+        });
+        w.Box("Body", {0, 0, 10}, {2, 2, 0.4f}, "Flesh");
+        w.Frames(1);
+        gun.Fire();
+        EXPECT_EQ(w.Copies("Blood").size(), c.blood);
+        EXPECT_EQ(w.Copies("Dust").size(), c.makeHitEffects ? 1u : 0u) << "its own list as before";
+        if (c.blood)
+            EXPECT_NEAR(w.Copies("Blood")[0]->transform.Position().z, 9.8f, 1e-3) << "on the surface";
+        EXPECT_EQ(w.capture.Errors(), 0);
+    }
+}
