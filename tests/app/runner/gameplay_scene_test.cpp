@@ -113,7 +113,10 @@ TEST(GameplayScene, AFightShowsFlashesShellsTracersAndImpactsBySurface) {
         std::vector<std::string> shown; ///< effect templates, by name
     } cases[] = {
         {1, {"MuzzleFlash", "MuzzleSmoke", "Shell", "Tracer", "ImpactBlood"}},
-        {9, {"MuzzleFlash", "ImpactSparks", "ImpactDust"}}, // the turret is metal; it fires at the ground too
+        {9, {"MuzzleFlash", "ImpactSparks", "ImpactDust"}}, // the turret is metal
+        {5, {"MuzzleFlash", "ImpactBlood", "ImpactDust"}},  // the helicopter's door gun
+        {7, {"MuzzleFlash", "ImpactBlood", "ImpactDust"}},  // the humvee's gun
+        {10, {"MuzzleFlash", "ImpactBlood", "ImpactDust"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
