@@ -8,9 +8,13 @@
 #include "game/player/player_types.h"
 #include "game/services/services_types.h"
 #include "game/shop/shop_types.h"
+#include "game/tutorial/tutorials.h"
 #include "platform/engine/engine_types.h"
 #include "platform/kits/fps/fps_kit_types.h"
 #include "platform/kits/fps/input_record.h"
+#include "platform/kits/car/car_kit.h"
+#include "platform/kits/path/path_kit_types.h"
+#include "platform/kits/tank/tank_kit_types.h"
 #include "platform/kits/lines/ui_line_connector.h"
 #include "platform/kits/minimap/minimap.h"
 #include "platform/kits/save/player_save_record.h"
@@ -30,6 +34,9 @@ void RegisterGameTypes() {
     kits::lines::RegisterLineTypes();
     kits::save::RegisterSaveTypes();
     kits::timeline::RegisterTimelineTypes();
+    kits::tank::RegisterTankKitTypes();
+    kits::path::RegisterPathKitTypes();
+    kits::car::RegisterCarKitTypes();
     // Lower subsystems first: a type's fields may name the types below it.
     Kv::RegisterFrameworkTypes();
     RegisterGameServicesTypes();
@@ -39,4 +46,5 @@ void RegisterGameTypes() {
     RegisterMenuTypes();
     RegisterMissionTypes();
     RegisterShopTypes();
+    RegisterTutorialTypes();
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The autopilot: plays like a person. In the menu it signs in to the games service when signed out, and
-// when its coins buy a better gun than the one it carries (a dearer one in the gun store) it buys and
-// equips it first; then it opens the chapters, picks the level the menu marks as the one to play next (or
-// the level it was told), and presses play. In a mission it fights (see
-// autopilot.cpp). On the results panel it presses next (or the menu button after a failure) and, after the
-// last mission, stops in the menu. Once the last story level is won it says the campaign is complete and
-// stops (or, playing the campaign, goes on to the survival mode).
+// when its coins buy a better gun than the one it carries (a dearer assault rifle in the gun store) it
+// buys and equips it first; then it opens the chapters, picks the level the menu marks as the one to play
+// next (or the level it was told), and presses play. In a mission it fights on foot (see autopilot.cpp) or
+// in the level's tank (tank_pilot.h). On the results panel it presses next (or the menu button after a
+// failure) and, after the last mission, stops in the menu. Once the last story level is won it says the
+// campaign is complete and stops (or, playing the campaign, goes on to the survival mode).
 
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 
 #include "app/runner/game_session.h"
 #include "app/runner/player.h"
+#include "app/runner/tank_pilot.h"
 #include "platform/engine/scene/content_check.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/kits/fps/movement.h"
@@ -67,7 +68,7 @@ private:
     void InMenu();
     /// The gun store's steps towards the planned gun, one click at a time; false once there is nothing to do.
     bool Shop(StoreManager& store);
-    /// The dearest store gun better than the one carried that is owned or affordable, if any.
+    /// The dearest store assault rifle better than the one carried that is owned or affordable.
     std::optional<ShopPlan> PlanPurchase();
     void InMission();
     void Fight();
@@ -78,8 +79,8 @@ private:
     void ReleaseControls();
     /// The first thing a ray from the eye meets, the player's own body left out; nullptr for nothing.
     const engine::RaycastHit* Look(engine::Vector3 from, engine::Vector3 direction, float range);
-    /// Whether the ray's first hit is this NPC (or a part of it).
-    bool Sees(engine::Vector3 eye, const kits::fps::AI& npc);
+    /// Whether the ray to this height above the NPC's origin first hits the NPC (or a part of it).
+    bool Sees(engine::Vector3 eye, const kits::fps::AI& npc, float height);
     /// Clicks after a person's pause; false while waiting. A missing or refused button is an error.
     bool Click(const std::string& path);
     void Fail(std::string message);
@@ -106,8 +107,14 @@ private:
     std::vector<engine::Ref<BuildingDestroy>> buildings_;
     int strafe_ = 1;                       ///< the side it steps to around cover
     int strafeFrames_ = 0;                 ///< frames it keeps stepping that way
+    int stuckFrames_ = 0;                  ///< frames of moving since the last check it got anywhere
+    engine::Vector3 stuckFrom_{0, 0, 0};   ///< where it stood at that check
+    int backOffFrames_ = 0;                ///< frames it backs away from what held it up
+    int sidestepFrames_ = 0;               ///< frames it steps sideways past it
     bool reloadDown_ = false;
     bool triggerDown_ = false;
+    /// The fight in a tank, on the tank levels.
+    TankPilot tank_{session_};
 };
 
 } // namespace runner

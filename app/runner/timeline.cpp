@@ -6,6 +6,7 @@
 #include "game/combat/building_destroy.h"
 #include "game/combat/location_damage.h"
 #include "game/combat/motion.h"
+#include "game/combat/tank_ai.h"
 #include "game/flow/keys.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/rigidbody.h"
@@ -130,6 +131,7 @@ void Timeline::SceneLoaded() {
     stats_ = {};
     tally_ = {};
     player_ = {};
+    tankCamera_ = {};
     justDied_.clear();
     if (scene_.Index() != kGameplayScene) return;
 
@@ -151,6 +153,8 @@ void Timeline::SceneLoaded() {
     mapPath_ = 0;
     mapDone_ = false;
     mode_ = "on foot";
+    tankCamera_ = engine.FindObjectOfType<kits::tank::TankCamera>();
+    tankHitsLeft_ = tankCamera_ ? tankCamera_->hits : 0;
     playerDead_ = false;
     completeShown_ = failedShown_ = false;
     missions_.back().enemies = tally_ ? tally_->AllEnemy.Length() : 0;
@@ -173,6 +177,17 @@ void Timeline::WatchEnemies() {
     if (!tally_) return;
     // Inactive ones too: in the one-after-another mode the later enemies come in during the mission.
     for (const auto& enemy : tally_->AllEnemy) {
+        if (auto* tank = enemy ? enemy->TryGetComponent<TankAI>() : nullptr) {
+            engine::Ref<engine::GameObject> who(tank->transform.Parent() ? &tank->transform.Parent()->gameObject
+                                                                        : &tank->gameObject);
+            tank->OnDestroy.AddListener([this, who] {
+                if (missions_.empty()) return;
+                MissionRecord& mission = missions_.back();
+                ++mission.kills;
+                Say(fmt::format("tank destroyed {}/{}: {}", mission.kills, mission.enemies, who ? who->Name() : "?"));
+            });
+            continue;
+        }
         auto* damage = enemy ? enemy->TryGetComponent<kits::fps::CharacterDamage>() : nullptr;
         if (!damage) continue;
         engine::Ref<engine::GameObject> who(enemy.Get());
@@ -246,6 +261,13 @@ void Timeline::WatchMission() {
         playerDead_ = player->dead;
     }
     WatchObjectives(mission);
+    if (kits::tank::TankCamera* camera = tankCamera_.Get(); camera && camera->tank) {
+        if (camera->hits < tankHitsLeft_) {
+            mission.tankHits += tankHitsLeft_ - camera->hits;
+            Say(fmt::format("tank hit: {} hits left", camera->hits));
+        }
+        tankHitsLeft_ = camera->hits;
+    }
     GamePlayManager* flow = flow_.Get();
     if (!flow) return;
     // Either panel may show more than once (a completion after a failure pays again): each showing counts.

@@ -1,9 +1,10 @@
 #pragma once
 // The run as a person would tell it: what happened, at what game time. The timeline watches the game
 // after every frame and listens to the enemies' on-die events (it never changes the game): scenes loaded,
-// each mission's start, kills (turrets named as such), head shots by hit zone, buildings brought down,
-// damage the player took, objective checkpoints reached and the player's mode switches (on foot, heli
-// door gun, humvee gun), the outcome with the results rows, and the coins
+// each mission's start, kills (turrets named as such, enemy tanks destroyed), head shots by hit zone,
+// buildings brought down, damage the player took and hits on the player's tank, objective checkpoints
+// reached and the player's mode switches (on foot, heli door gun, humvee gun), the outcome with the results
+// rows, and the coins
 // before and after, and in the menu what the coins bought and the gun equipped. Each line goes to a sink
 // as it happens; each mission is kept as a record for the summary and for tests.
 //
@@ -26,6 +27,8 @@
 #include "platform/engine/core/ref.h"
 #include "platform/engine/settings/settings_store.h"
 #include "platform/kits/fps/player.h"
+#include "platform/kits/tank/tank_camera.h"
+#include "platform/kits/tank/tank_controller.h"
 
 namespace runner {
 
@@ -44,6 +47,8 @@ struct MissionRecord {
     int turretKills = 0;
     int buildingsDestroyed = 0;
     float damageTaken = 0;
+    /// Hits the player's tank took (tank levels).
+    int tankHits = 0;
     int coinsBefore = 0;
     int coinsAfter = 0;
     double startTime = 0; ///< game time
@@ -124,6 +129,9 @@ private:
     bool mapDone_ = false;
     std::string mode_;
     float hitPoints_ = 0;
+    /// The tank kit's main camera, which counts the player tank's remaining hits.
+    engine::Ref<kits::tank::TankCamera> tankCamera_;
+    int tankHitsLeft_ = 0;
     bool playerDead_ = false;
     bool completeShown_ = false;
     bool failedShown_ = false;

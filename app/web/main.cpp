@@ -11,6 +11,9 @@
 //   console  the runner's timeline: scenes, mission starts, kills, hits, outcomes, purchases
 //
 // The page reads window.fpsStatus() (JSON: scene, player, gun, stored keys) for its tests.
+//
+// Sections: keys by their DOM code; the front end (start, resize, frame, controls, sounds, saving); the
+// page's status and locate; the browser's events; what the page calls, and main.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -285,7 +288,9 @@ std::string WebFrontend::Status() {
     std::string player = "null", gun = "null";
     if (auto* p = engine.FindObjectOfType<kits::fps::FPSPlayer>()) {
         const engine::Vector3 at = p->transform.Position();
-        player = fmt::format("[{:.3f},{:.3f},{:.3f}]", at.x, at.y, at.z);
+        const engine::Vector3 facing = p->transform.Forward();
+        player = fmt::format(R"({{"at":[{:.3f},{:.3f},{:.3f}],"facing":[{:.3f},{:.3f},{:.3f}]}})", at.x, at.y, at.z,
+                             facing.x, facing.y, facing.z);
     }
     if (auto* weapons = engine.FindObjectOfType<kits::fps::PlayerWeapons>()) {
         const int current = weapons->currentWeapon;

@@ -36,6 +36,7 @@
 
 #include "app/host/game_host.h"
 #include "app/runner/autopilot.h"
+#include "app/runner/content_folder.h"
 #include "app/runner/game_session.h"
 #include "app/runner/number_options.h"
 #include "app/runner/script.h"
@@ -415,7 +416,7 @@ int Frontend::Run(const Options& options) {
 int main(int argc, char** argv) {
     CLI::App app{"fps-window: the game in a window"};
     Options o;
-    std::string content = "content";
+    std::string content = runner::FindContentFolder().string(); // the repository's, from any working folder
     std::optional<int> frames;
     std::optional<double> frameTime;
     app.add_option("--content", content, "the content folder")->capture_default_str();

@@ -9,6 +9,8 @@
 #include "game/combat/location_damage.h"
 #include "game/combat/motion.h"
 #include "game/combat/projectiles.h"
+#include "game/combat/tank_ai.h"
+#include "game/combat/tank_camera_link.h"
 #include "game/combat/weapon.h"
 #include "platform/engine/core/game_object.h"
 
@@ -28,6 +30,7 @@ void RegisterCombatTypes() {
     registry.Register<LocationDamage, Kv::Kv_Behaviour>("LocationDamage");
     registry.Register<BuildingDestroy, Kv::Kv_Behaviour>("BuildingDestroy");
     registry.Register<TankBullet, Kv::Kv_Behaviour>("TankBullet");
+    registry.Register<TankCameraLink, Kv::Kv_Behaviour>("TankCameraLink");
     registry.Register<FireBullet, Kv::Kv_Behaviour>("FireBullet");
     registry.Register<BulletBehaviour, Kv::Kv_Behaviour>("BulletBehaviour");
     registry.Register<LongBomber, Kv::Kv_Behaviour>("LongBomber");
@@ -41,4 +44,8 @@ void RegisterCombatTypes() {
     registry.Register<Lines, engine::Behaviour>("Lines");
     registry.Register<MoveTo, Kv::Kv_Behaviour>("MoveTo");
     registry.Register<PositionNoise, engine::Behaviour>("PositionNoise");
+    // Enemy tanks.
+    registry.Register<TankAI, Kv::Kv_Behaviour>("TankAI");
+    registry.Register<WaypointController, Kv::Kv_Behaviour>("WaypointController");
+    registry.Register<Waypoint, Kv::Kv_Behaviour>("Waypoint");
 }

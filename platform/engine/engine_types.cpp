@@ -3,6 +3,7 @@
 #include "platform/engine/assets/asset_types.h"
 #include "platform/engine/audio/audio_types.h"
 #include "platform/engine/core/core_types.h"
+#include "platform/engine/navigation/navigation_types.h"
 #include "platform/engine/particles/particle_emitter.h"
 #include "platform/engine/physics/physics_types.h"
 #include "platform/engine/platform_services/platform_types.h"
@@ -21,6 +22,7 @@ void RegisterEngineTypes() {
     RegisterRenderTypes();
     RegisterPhysicsTypes();
     RegisterParticleTypes();
+    RegisterNavigationTypes();
 }
 
 } // namespace engine

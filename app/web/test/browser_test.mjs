@@ -166,27 +166,42 @@ try {
   check(consoleLines.some((l) => /level 1 started: \d+ enemies/.test(l)), 'the timeline tells the mission\'s start in the console');
   await page.screenshot({ path: join(shotDir, 'level.png') });
 
-  // Two thumbs at once: the stick pushed forward and fire held, through the DevTools touch events.
+  // Thumbs at once, through the DevTools touch events: the stick pushed forward, another thumb dragging
+  // the look area, then fire held as well.
   status = await page.evaluate(() => window.fpsStatus());
   const before = status;
   const [sx, sy, radius] = status.controls.stick;
   const fire = status.controls.buttons.Fire;
   check(fire !== undefined, 'the on-screen controls have a fire button');
+  const lookX = 851 * 0.6, lookY = 393 * 0.35;
   const cdp = await page.createCDPSession();
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   await touch('touchStart', [{ x: sx, y: sy, id: 1 }]);
   await touch('touchMove', [{ x: sx, y: sy - radius, id: 1 }]);
-  await touch('touchStart', [{ x: sx, y: sy - radius, id: 1 }, { x: fire[0], y: fire[1], id: 2 }]);
-  await new Promise((r) => setTimeout(r, 2500));
+  await touch('touchStart', [{ x: sx, y: sy - radius, id: 1 }, { x: lookX, y: lookY, id: 2 }]);
+  for (let i = 1; i <= 10; i++) {
+    await touch('touchMove', [{ x: sx, y: sy - radius, id: 1 }, { x: lookX + 4 * i, y: lookY, id: 2 }]);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  const looking = await page.evaluate(() => window.fpsStatus());
+  await touch('touchEnd', []); // every finger up
+  await touch('touchStart', [{ x: sx, y: sy, id: 1 }, { x: fire[0], y: fire[1], id: 3 }]);
+  await touch('touchMove', [{ x: sx, y: sy - radius, id: 1 }, { x: fire[0], y: fire[1], id: 3 }]);
+  await new Promise((r) => setTimeout(r, 2000));
   status = await page.evaluate(() => window.fpsStatus());
   await page.screenshot({ path: join(shotDir, 'play.png') });
   await touch('touchEnd', []);
-  check(status.fingers === 2, 'both fingers are held at once');
-  const moved = Math.hypot(status.player[0] - before.player[0], status.player[2] - before.player[2]);
-  console.log(`moved ${moved.toFixed(2)} m, shots ${before.gun && before.gun.shotsFired} -> ${status.gun && status.gun.shotsFired}`);
+  check(looking.fingers === 2 && status.fingers === 2, `two fingers are held at once (${looking.fingers} looking, ${status.fingers} firing)`);
+  const turned = Math.acos(Math.max(-1, Math.min(1,
+    before.player.facing[0] * looking.player.facing[0] + before.player.facing[2] * looking.player.facing[2])));
+  const moved = Math.hypot(status.player.at[0] - before.player.at[0], status.player.at[2] - before.player.at[2]);
+  console.log(`turned ${(turned * 180 / Math.PI).toFixed(1)} degrees, moved ${moved.toFixed(2)} m, ` +
+    `shots ${before.gun && before.gun.shotsFired} -> ${status.gun && status.gun.shotsFired}`);
+  check(turned > 0.05, 'a drag on the look area turns the player while the stick is held');
   check(moved > 0.5, 'the stick moves the player');
   check(status.gun && status.gun.shotsFired > before.gun.shotsFired, 'fire shoots');
-  check(status.sounds > before.sounds, 'the shots are heard (plays reach the page\'s synthesiser)');
+  const heard = await page.evaluate(() => ({ played: window.fpsSoundsPlayed || 0, state: fpsAudio && fpsAudio.state }));
+  check(heard.played > 0 && heard.state === 'running', `the page's synthesiser plays (${heard.played} sounds, audio ${heard.state})`);
 
   const png = decodePng(await page.screenshot({ path: join(shotDir, 'play.png') }));
   check(png.width === Math.round(851 * ratio) || png.width === 851, 'the screenshot is the phone\'s screen');

@@ -3,7 +3,6 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/reflection.h"
 #include "platform/engine/platform_services/application.h"
-#include "platform/engine/platform_services/nav_mesh_agent.h"
 #include "platform/engine/platform_services/playable_director.h"
 
 namespace engine {
@@ -17,7 +16,6 @@ void RegisterPlatformTypes() {
                                                                  {"ReachableViaCarrierDataNetwork", 1},
                                                                  {"ReachableViaLocalAreaNetwork", 2}});
     r.Register<PlayableDirector, Behaviour>("PlayableDirector");
-    r.Register<NavMeshAgent, Behaviour>("NavMeshAgent");
 }
 
 } // namespace engine

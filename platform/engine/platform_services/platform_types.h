@@ -2,7 +2,7 @@
 
 namespace engine {
 
-/// Registers the platform module's components (PlayableDirector, NavMeshAgent) and enums with reflection.
+/// Registers the platform module's components (PlayableDirector) and enums with reflection.
 void RegisterPlatformTypes();
 
 } // namespace engine

@@ -17,7 +17,7 @@
 #include "platform/engine/core/reflection.h"
 #include "platform/engine/core/scene_event.h"
 #include "platform/engine/math/math.h"
-#include "platform/engine/platform_services/nav_mesh_agent.h"
+#include "platform/engine/navigation/nav_mesh_agent.h"
 #include "platform/engine/render/lighting.h"
 #include "platform/engine/ui/graphics.h"
 #include "platform/engine/ui/rect_transform.h"

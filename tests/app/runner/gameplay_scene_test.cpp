@@ -1,11 +1,15 @@
 // The gameplay scene as designed: every level index plays its own root alone, under the right sky, with a
-// tally that completes the mission; the results pay each level's bonus; a fight shows its shots.
+// tally that completes the mission; the results pay each level's bonus. Its soldiers carry the six hit
+// zones, no AI gun draws a crosshair, and a fight shows its shots.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "game/combat/location_damage.h"
+#include "game/combat/motion.h"
+#include "game/combat/weapon.h"
 #include "game/flow/level_manager.h"
 #include "platform/engine/particles/particle_emitter.h"
 #include "platform/engine/render/lighting.h"
@@ -43,14 +47,55 @@ TEST(GameplayScene, EveryLevelIndexPlaysItsOwnRootAloneUnderItsSky) {
         bool night = index == 3;
         EXPECT_EQ(w.Shown("Sky/NightLight"), night);
         EXPECT_EQ(w.Shown("Sky/DayLight"), !night);
-        EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6) << "only level index 6 shows the tank interface";
+        const bool tankLevel = index == 7 || index == 10;
+        // Index 6 by the level manager; the tank levels played in the tank alone (7 and the survival mode)
+        // by their own tank interface switch.
+        EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6 || tankLevel);
         EnemyCountManager* tally = w.Tally();
         ASSERT_NE(tally, nullptr);
         EXPECT_TRUE(tally->transform.IsChildOf(w.Levels().LevelsObject[index]->transform)) << "its own tally";
         EXPECT_GE(tally->TotalEnemyToKill, 1);
         EXPECT_GE(tally->SingleEnemyDieEvent.Length(), tally->TotalEnemyToKill);
-        EXPECT_NE(w.Player(), nullptr) << "the player on foot";
+        if (tankLevel) {
+            EXPECT_EQ(w.Player(), nullptr) << "the tank level leaves the on-foot body";
+            ASSERT_NE(w.PlayerTank(), nullptr) << "and hands the tank to the tank cameras";
+            EXPECT_TRUE(w.PlayerTank()->transform.IsChildOf(w.Levels().LevelsObject[index]->transform));
+        } else {
+            EXPECT_NE(w.Player(), nullptr) << "the player on foot";
+        }
         EXPECT_EQ(w.capture.Errors(), 0);
+    }
+}
+
+TEST(GameplayScene, EveryLevelsSoldiersHaveTheirHitZonesAndItsTurretsDrawNoCrosshair) {
+    const char* zones[] = {"Head", "Torso", "ArmL", "ArmR", "LegL", "LegR"};
+    for (int index = 0; index <= 10; ++index) {
+        SCOPED_TRACE("level index " + std::to_string(index));
+        LevelLook w(index);
+        engine::GameObject& root = *w.Levels().LevelsObject[index];
+        for (const kits::fps::AI* npc : root.GetComponentsInChildren<kits::fps::AI>(true)) {
+            const engine::GameObject& body = npc->gameObject;
+            // Turrets and hostages have no body parts; every soldier with a damage receiver does.
+            if (!body.TryGetComponent<kits::fps::CharacterDamage>() ||
+                body.GetComponentInChildren<LookAtWithConstraints>(true))
+                continue;
+            for (const char* zone : zones) {
+                const engine::GameObject* part = nullptr;
+                for (int c = 0; c < body.transform.ChildCount(); ++c)
+                    if (body.transform.GetChild(c).gameObject.Name() == zone)
+                        part = &body.transform.GetChild(c).gameObject;
+                ASSERT_NE(part, nullptr) << body.Path() << " has no " << zone;
+                EXPECT_TRUE(part->TryGetComponent<LocationDamage>()) << part->Path();
+                EXPECT_TRUE(part->TryGetComponent<engine::Collider>()) << part->Path();
+                EXPECT_EQ(part->Tag(), "Flesh") << part->Path();
+            }
+            EXPECT_FALSE(body.TryGetComponent<engine::Collider>())
+                << body.Path() << ": a collider on the body itself would take the hits its zones should";
+        }
+        for (const Weapon* gun : root.GetComponentsInChildren<Weapon>(true))
+            if (!gun->playerWeapon)
+                EXPECT_FALSE(gun->showCrosshair)
+                    << gun->gameObject.Path() << " would draw on the player's screen";
     }
 }
 
@@ -61,7 +106,7 @@ TEST(GameplayScene, EveryLevelsTallyCompletesTheMissionAndPaysItsBonus) {
         w.MakePlayerTough();
         EnemyCountManager& tally = *w.Tally();
         int enemies = tally.TotalEnemyToKill;
-        bool oneAfterAnother = index == 2;
+        bool oneAfterAnother = index == 2 || index == 10;
         // Deaths one by one, each through the enemy's own on-die event; in the one-after-another mode
         // each next enemy comes in 2 s after a death.
         for (int death = 0; death < enemies; ++death) {
@@ -113,9 +158,10 @@ TEST(GameplayScene, AFightShowsFlashesShellsTracersAndImpactsBySurface) {
         std::vector<std::string> shown; ///< effect templates, by name
     } cases[] = {
         {1, {"MuzzleFlash", "MuzzleSmoke", "Shell", "Tracer", "ImpactBlood"}},
-        {9, {"MuzzleFlash", "ImpactSparks", "ImpactDust"}}, // the turret is metal
-        {5, {"MuzzleFlash", "ImpactBlood", "ImpactDust"}},  // the helicopter's door gun
-        {7, {"MuzzleFlash", "ImpactBlood", "ImpactDust"}},  // the humvee's gun
+        {4, {"MuzzleFlash", "ImpactSparks", "ImpactBlood"}}, // the gate turret is metal
+        {9, {"MuzzleFlash", "ImpactSparks", "ImpactDust"}},  // and the one in the ruins
+        {5, {"MuzzleFlash", "ImpactBlood", "ImpactDust"}},   // the helicopter's door gun
+        {7, {"MuzzleFlash", "ImpactBlood", "ImpactDust"}},   // the humvee's gun
         {10, {"MuzzleFlash", "ImpactBlood", "ImpactDust"}},
     };
     for (const Case& c : cases) {

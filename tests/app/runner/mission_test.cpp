@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/services/game_ids.h"
+#include "game/tutorial/tutorials.h"
 #include "platform/engine/audio/audio.h"
 #include "tests/app/runner/runner_world.h"
 
@@ -49,6 +50,12 @@ TEST(Mission, FreshInstallLevelOneFoughtToCompletionPaysUnlocksAndNextOpensTheMe
     for (const auto& play : engine::AudioLog::Records())
         deathSounds += play.objectName == "DieSound" && play.clip.rfind("Die", 0) == 0;
     EXPECT_EQ(deathSounds, enemies) << "each death sounds on the flow's death-sound source";
+    // The tutorial runs beside the fight: the autopilot's first steps completed the move step; it never
+    // sprints, so the sprint step is still waiting for it.
+    const TutorialManager* tutorial = w.Engine().FindObjectOfType<TutorialManager>();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->CurrentActive, 1);
+    EXPECT_TRUE(w.Shown("Levels/Level1/Tutorial/MainPanel/Panel1"));
 
     // The autopilot presses next: the menu opens on panel 1, level 2 open and marked, survival still locked.
     ASSERT_TRUE(w.Until([&] { return w.Scene() == 0 && w.Shown("Canvas/ModePanel"); }));
@@ -76,8 +83,11 @@ TEST(Mission, FreshInstallLevelOneFoughtToCompletionPaysUnlocksAndNextOpensTheMe
             if (line.find(text) != std::string::npos) return true;
         return false;
     };
-    for (const char* expected : {"scene menu loaded", "level 1 started", "kill 1/4", "kill 4/4",
-                                 "mission complete (level 1)", "Score: ", "coins 0 -> "})
+    const std::string all = std::to_string(enemies);
+    for (const std::string& expected : {std::string("scene menu loaded"), std::string("level 1 started"),
+                                        "kill 1/" + all, "kill " + all + "/" + all,
+                                        std::string("mission complete (level 1)"), std::string("Score: "),
+                                        std::string("coins 0 -> ")})
         EXPECT_TRUE(has(expected)) << expected;
     EXPECT_EQ(w.capture.Errors(), 0);
 }
@@ -201,10 +211,9 @@ TEST(Mission, AchievementsAreReportedInPlayOnlyWhileSignedIn) {
         for (const auto& report : w.run.Session().Services().Games().Reports())
             ids.push_back(report.id);
         const std::vector<std::string> expected =
-            // Level 2 pays for a first gun on the way to level 3: "GunBuy" (from 2) reaches 3.
+            // No gun is bought on the way: two levels' pay is short of the first assault rifle.
             signIn ? std::vector<std::string>{achievement_master_all_vehicles, achievement_all_weapons_unlock,
-                                              achievement_five_weapons_unlock, achievement_five_weapons_unlock,
-                                              achievement_ten_weapons_finishes}
+                                              achievement_five_weapons_unlock, achievement_ten_weapons_finishes}
                    : std::vector<std::string>{};
         EXPECT_EQ(ids, expected) << "signed in: " << signIn;
         EXPECT_EQ(w.Int("PlayGame"), 1) << "the client is set up either way";
@@ -218,20 +227,22 @@ TEST(Mission, TheAutopilotBuysABetterGunBeforeTheNextMission) {
     pilot.missions = 2;
     RunnerWorld w(Options(pilot));
     ASSERT_TRUE(w.Until([&] { return LevelStarted(w); }));
-    engine::Settings::SetInt("Coins", 1050); // with level 1's pay, exactly the SMG's price
+    engine::Settings::SetInt("Coins", 1700); // with level 1's pay, the AR Striker's price, short of the BR7's
     runner::PlayResult result = w.Finish();
     ASSERT_EQ(result.status, 0) << result.summary;
-    EXPECT_TRUE(w.Has("Gun1"));
-    EXPECT_EQ(w.Int("CurrentSelectedGun", -1), 1);
+    EXPECT_TRUE(w.Has("Gun2"));
+    EXPECT_FALSE(w.Has("Gun1")) << "the SMG is dearer than the carbine, but no better at a rifle's range";
+    EXPECT_EQ(w.Int("CurrentSelectedGun", -1), 2);
     const auto& lines = w.run.GetTimeline().Lines();
     auto at = [&](std::string_view text) {
         return std::find_if(lines.begin(), lines.end(),
                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
     };
-    ASSERT_NE(at("bought Gun1 for 1500 coins"), lines.end());
-    EXPECT_LT(at("level 1 started"), at("bought Gun1"));
-    EXPECT_LT(at("bought Gun1"), at("level 2 started: 5 enemies"));
-    EXPECT_NE(at("gun 1 (SMG)"), lines.end());
+    ASSERT_NE(at("bought Gun2 for 2500 coins"), lines.end());
+    EXPECT_LT(at("level 1 started"), at("bought Gun2"));
+    ASSERT_NE(at("level 2 started"), lines.end());
+    EXPECT_LT(at("bought Gun2"), at("level 2 started"));
+    EXPECT_NE(at("gun 2 (AssaultRifle)"), lines.end());
 }
 
 TEST(Mission, ALockedLevelEndsTheRunWithStatusTwo) {

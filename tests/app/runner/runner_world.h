@@ -12,6 +12,7 @@
 #include "app/runner/interface.h"
 #include "app/runner/play.h"
 #include "game/combat/building_destroy.h"
+#include "game/combat/tank_ai.h"
 #include "game/flow/enemy_count_manager.h"
 #include "game/flow/game_play_manager.h"
 #include "game/flow/stats_manager.h"
@@ -21,6 +22,8 @@
 #include "platform/engine/settings/settings.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/player.h"
+#include "platform/kits/tank/tank_camera.h"
+#include "platform/kits/tank/tank_controller.h"
 
 namespace runner_test {
 
@@ -76,27 +79,40 @@ public:
 
     EnemyCountManager* Tally() { return Engine().FindObjectOfType<EnemyCountManager>(); }
     kits::fps::FPSPlayer* Player() { return Engine().FindObjectOfType<kits::fps::FPSPlayer>(); }
+    /// The player's tank on a tank level (the tank cameras hold it), or nullptr.
+    kits::tank::TankController* PlayerTank() {
+        auto* camera = Engine().FindObjectOfType<kits::tank::TankCamera>();
+        return camera ? camera->tank.Get() : nullptr;
+    }
     /// Kills the level's enemy through its damage receiver, as a shot would; its on-die event does the rest.
-    /// A building in the tally is struck by one of the player's shells until it falls.
+    /// A building in the tally, or an enemy tank, is struck by the player's shells until it falls.
     void Kill(int enemy) {
         engine::GameObject& target = *Tally()->AllEnemy[enemy];
         if (auto* damage = target.TryGetComponent<kits::fps::CharacterDamage>()) {
             damage->ApplyDamageAmount(10'000);
             return;
         }
-        auto* building = target.TryGetComponent<BuildingDestroy>();
-        ASSERT_NE(building, nullptr) << target.Name() << " is neither a soldier nor a building";
         engine::GameObject& shell = engine::GameObject::Create("Shell");
         shell.SetTag("Weapon");
         engine::Collision contact;
         contact.gameObject = &shell;
         contact.transform = &shell.transform;
-        for (int hit = 0; hit < 100 && !building->Executed; ++hit)
-            building->OnCollisionEnter(contact);
+        if (auto* tank = target.TryGetComponent<TankAI>()) {
+            for (int hit = 0; hit < 100 && tank->IsAlive; ++hit)
+                tank->OnCollisionEnter(contact);
+        } else {
+            auto* building = target.TryGetComponent<BuildingDestroy>();
+            EXPECT_NE(building, nullptr) << target.Name() << " is neither a soldier, a tank nor a building";
+            for (int hit = 0; building && hit < 100 && !building->Executed; ++hit)
+                building->OnCollisionEnter(contact);
+        }
         engine::Destroy(shell);
     }
-    /// Enough hit points that nothing in a mission can kill the player.
-    void MakePlayerTough() { Player()->maximumHitPoints = Player()->hitPoints = 1e9f; }
+    /// Enough hit points (or tank hits) that nothing in a mission can kill the player.
+    void MakePlayerTough() {
+        if (auto* player = Player()) player->maximumHitPoints = player->hitPoints = 1e9f;
+        if (auto* camera = Engine().FindObjectOfType<kits::tank::TankCamera>()) camera->hits = 1'000'000;
+    }
 
     static int Int(std::string_view key, int fallback = 0) { return engine::Settings::GetInt(key, fallback); }
     static bool Has(std::string_view key) { return engine::Settings::HasKey(key); }

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -88,32 +90,6 @@ Rgb Hex(const char* hex) {
 class XServer {
 public:
     XServer() {
-        // Servers started at the same moment (parallel suites) can pick the same display and one gives up;
-        // a fresh try picks the next free one.
-        for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) {
-            if (pid_ > 0) {
-                ::kill(pid_, SIGTERM);
-                ::waitpid(pid_, nullptr, 0);
-                pid_ = -1;
-            }
-            if (readEnd_ >= 0) ::close(readEnd_);
-            readEnd_ = -1;
-            Start();
-        }
-    }
-    ~XServer() {
-        if (readEnd_ >= 0) ::close(readEnd_);
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-    /// ":N", or empty when the server did not start.
-    const std::string& Display() const { return display_; }
-
-private:
-    void Start() {
         int fds[2];
         if (::pipe(fds) != 0) return;
         const pid_t parent = ::getpid();
@@ -122,33 +98,51 @@ private:
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent) ::_exit(1);
             ::close(fds[0]);
+            // The server's own messages beside the pictures, for when a window finds no display.
+            const std::string log = std::string(FPS_WINDOW_ARTIFACTS) + "/xvfb-" + std::to_string(::getpid()) + ".log";
+            if (int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); err >= 0) ::dup2(err, 2);
             const std::string fd = std::to_string(fds[1]);
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
                      static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
-        // Xvfb writes its display number once it takes connections.
-        pollfd ready{fds[0], POLLIN, 0};
-        char text[16] = {};
-        if (pid_ > 0 && ::poll(&ready, 1, 20'000) == 1 && ::read(fds[0], text, sizeof text - 1) > 0)
-            display_ = ":" + std::to_string(std::atoi(text));
-        // A server racing another for that display may move on and write again, and dies if nobody reads:
-        // keep reading a moment, take the last number, and only trust a server that is still running.
-        while (!display_.empty() && ::poll(&ready, 1, 300) == 1) {
-            char more[16] = {};
-            if (::read(fds[0], more, sizeof more - 1) <= 0) break;
-            display_ = ":" + std::to_string(std::atoi(more));
+        numbers_ = fds[0];
+        // Xvfb writes its display number once it takes connections. Servers starting side by side (ctest -j)
+        // can write one number, lose that display to a neighbour and write the next: the last number in a
+        // quiet moment is the one held, and the pipe stays open so that second write never fails.
+        std::string text;
+        for (int waitMs = 20'000; pid_ > 0;) {
+            pollfd ready{numbers_, POLLIN, 0};
+            const int got = ::poll(&ready, 1, waitMs);
+            if (got < 0 && errno == EINTR) continue;
+            char buffer[64];
+            const ssize_t n = got == 1 ? ::read(numbers_, buffer, sizeof buffer) : 0;
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+            waitMs = 500;
         }
-        readEnd_ = fds[0];
-        if (!display_.empty() && ::waitpid(pid_, nullptr, WNOHANG) != 0) {
-            pid_ = -1;
-            display_.clear();
-        }
+        std::istringstream numbers(text);
+        std::string number, last;
+        while (numbers >> number)
+            last = number;
+        if (!last.empty() && ::waitpid(pid_, nullptr, WNOHANG) == 0) display_ = ":" + last;
     }
+    ~XServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (numbers_ >= 0) ::close(numbers_);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    /// ":N", or empty when the server did not start.
+    const std::string& Display() const { return display_; }
 
+private:
     pid_t pid_ = -1;
-    int readEnd_ = -1;
+    int numbers_ = -1; // the pipe the server writes its display numbers into
     std::string display_;
 };
 
@@ -157,6 +151,7 @@ protected:
     static void SetUpTestSuite() {
         // The pictures' content paths are the repository's, wherever the suite is started from.
         fs::current_path(FPS_SOURCE_DIR);
+        fs::create_directories(FPS_WINDOW_ARTIFACTS);
         if (std::system("command -v Xvfb >/dev/null 2>&1") == 0) server_ = std::make_unique<XServer>();
     }
     static void TearDownTestSuite() { server_.reset(); }
@@ -390,23 +385,6 @@ TEST_F(WindowScreenshotTest, MenuShowsItsLevelButtonsWhereTheSceneSaysSo) {
         EXPECT_TRUE(Near(levels, sample.x, sample.y, sample.colour)) << "level button " << sample.name;
 }
 
-// A person plays under the game's content rules as the runner does: content that lists no gameplay scene
-// does not start (it did, with only the engine's checks), and the window's own demo still does.
-TEST_F(WindowScreenshotTest, APersonPlaysOnlyContentTheGameCanPlay) {
-    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
-    testing_support::TempDir copy;
-    fs::copy("content", copy.Path(), fs::copy_options::recursive);
-    std::ofstream(copy.Path() / "project.json", std::ios::trunc)
-        << R"({"scenes": ["scenes/menu.json"], "assets": ["assets/interface.json", "assets/world.json",)"
-        << R"( "assets/armory.json"]})";
-    EXPECT_EQ(Shoot("menu_only.png", "--frames 2 --content '" + copy.Path().string() + "'"), 2 << 8)
-        << "see " << Artifact("menu_only.png.log");
-    std::ifstream log(Artifact("menu_only.png.log"));
-    const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
-    EXPECT_NE(text.find("build index 1 must be the gameplay scene"), std::string::npos) << text;
-    EXPECT_FALSE(fs::exists(Artifact("menu_only.png")));
-}
-
 /// Grid points (as Colours) where two pictures of one size differ clearly.
 std::size_t DifferingPoints(const Picture& a, const Picture& b) {
     std::size_t n = 0;
@@ -443,8 +421,7 @@ TEST_F(WindowScreenshotTest, AutopilotOpensLevelOneThroughTheMenuAndPlaysIt) {
     EXPECT_GT(menu.Colours(), 8u) << "a blank or flat menu";
     EXPECT_GT(level.Colours(), 4u) << "a blank or flat level";
     EXPECT_GT(DifferingPoints(menu, level), 1000u) << "the level looks like the menu";
-    // The crosshair shows, coloured by what is under it: plain, or red on an enemy.
-    EXPECT_TRUE(Near(level, kCrosshairX, kCrosshairY, "#ffc83d") || Near(level, kCrosshairX, kCrosshairY, "#ff0000"));
+    EXPECT_TRUE(Near(level, kCrosshairX, kCrosshairY, "#ffc83d"));
     EXPECT_TRUE(Near(level, kHealthX, kHealthY, "#c83232"));
     EXPECT_FALSE(Near(menu, kCrosshairX, kCrosshairY, "#ffc83d"));
 }

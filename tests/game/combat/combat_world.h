@@ -1,18 +1,18 @@
 #pragma once
-// A small firing range for the combat tests: an engine with physics and fresh settings, every game type
-// registered, the player (camera, one hit-scan gun) at the origin facing +z, and soldiers built from one
+// A small firing range for the combat tests: a fixture host (physics, fresh settings, every game type
+// registered, the kits' hooks connected), the player (camera, one hit-scan gun) at the origin facing +z, and soldiers built from one
 // helper with the hit-zone children every level uses (Head, Torso, ArmL, ArmR, LegL, LegR).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "game/game_types.h"
-#include "game/kit_hooks.h"
+#include "app/host/game_host.h"
 #include "platform/engine/assets/asset_registry.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
@@ -25,6 +25,8 @@
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/player.h"
 #include "platform/kits/fps/weapons.h"
+#include "platform/kits/touch/scripted_source.h"
+#include "tests/app/host/fixture_host.h"
 
 namespace combat_test {
 
@@ -131,8 +133,6 @@ inline std::string Range(const std::string& playerExtra, const std::vector<std::
 class CombatWorld {
 public:
     CombatWorld() {
-        RegisterGameTypes();
-        ConnectGameToKits(); // the weapon set reads the stored gun through it
         engine::TypeRegistry::Get().Register<EventLog, engine::Behaviour>("EventLog");
         engine::AudioListener::SetPause(false);
         engine::AudioLog::Clear();
@@ -213,9 +213,11 @@ public:
     }
 
     engine::LogCapture capture;
-    engine::Engine engine;
-    engine::PhysicsWorld physics{engine};
-    engine::ScopedSettings settings;
+    // Every game type, the kits' hooks (the weapon set reads the stored gun through one), a fresh store and
+    // the physics world, as the game has them.
+    kits::touch::ScriptedSource touchInput;
+    std::unique_ptr<host::GameHost> host = host_test::OpenFixtureHost(touchInput);
+    engine::Engine& engine = host->GetEngine();
     engine::AssetRegistry assets;
     engine::ProjectSettings project = engine::ProjectSettings::Defaults();
     engine::Diagnostics diag;

@@ -1,23 +1,26 @@
 #pragma once
-// A small world for the gun's tests, built in code: an engine with physics and touch controls, boxes to
-// shoot at, a log component that records the messages a weapon sends, and frame helpers that hold or
+// A small world for the gun's tests, built in code: a fixture host (physics, touch controls, a fresh store,
+// every game type registered), boxes to shoot at, a log component that records the messages a weapon sends, and frame helpers that hold or
 // release the player's buttons.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/host/game_host.h"
 #include "game/combat/weapon.h"
-#include "game/game_types.h"
 #include "platform/engine/assets/asset_registry.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/particles/particle_emitter.h"
 #include "platform/engine/physics/physics.h"
+#include "platform/kits/touch/scripted_source.h"
 #include "platform/kits/touch/touch_controls.h"
+#include "tests/app/host/fixture_host.h"
 
 namespace weapon_test {
 
@@ -66,7 +69,6 @@ public:
 class WeaponWorld {
 public:
     WeaponWorld() {
-        RegisterGameTypes();
         engine::TypeRegistry::Get().Register<MessageLog, engine::Behaviour>("WeaponTestLog");
         engine::AudioListener::SetPause(false);
         engine::AudioLog::Clear();
@@ -123,9 +125,10 @@ public:
     static int Plays(const char* clip) { return engine::AudioLog::Count(clip); }
 
     engine::LogCapture capture;
-    engine::Engine engine;
-    engine::PhysicsWorld physics{engine};
-    kits::touch::TouchControls controls{engine};
+    kits::touch::ScriptedSource touchInput;
+    std::unique_ptr<host::GameHost> host = host_test::OpenFixtureHost(touchInput);
+    engine::Engine& engine = host->GetEngine();
+    kits::touch::TouchControls& controls = host->Touch();
     engine::AssetRegistry assets;
     MessageLog* gunLog = nullptr;
 };

@@ -9,7 +9,6 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/platform_services/application.h"
-#include "platform/engine/platform_services/nav_mesh_agent.h"
 #include "platform/engine/platform_services/platform_types.h"
 #include "platform/engine/platform_services/playable_director.h"
 #include "platform/engine/platform_services/screen.h"
@@ -111,27 +110,6 @@ TEST_F(PlatformTest, DirectorPlaysFromTheStartInGameTimeAndStopsAtTheEnd) {
     engine.StepSeconds(2.5);
     EXPECT_EQ(director.State(), PlayState::Playing);
     EXPECT_NEAR(director.Time(), 0.5, 0.02);
-}
-
-TEST_F(PlatformTest, AgentWalksStraightAtSpeedAndStopsShort) {
-    auto& agent = engine.CreateObject("Enemy").AddComponent<NavMeshAgent>();
-    agent.speed = 2;
-    agent.stoppingDistance = 1;
-    ASSERT_TRUE(agent.SetDestination({10, 0, 0}));
-
-    engine.StepSeconds(1.0);
-    EXPECT_NEAR(agent.transform.Position().x, 2, 0.05);
-    EXPECT_NEAR(agent.Velocity().x, 2, 1e-3);
-    EXPECT_NEAR(Angle(agent.transform.Forward(), Vector3{1, 0, 0}), 0, 1) << "turned towards its way";
-
-    agent.isStopped = true;
-    engine.StepSeconds(1.0);
-    EXPECT_NEAR(agent.transform.Position().x, 2, 0.05);
-    agent.isStopped = false;
-    engine.StepSeconds(10.0);
-    EXPECT_NEAR(agent.transform.Position().x, 9, 1e-3);
-    EXPECT_NEAR(agent.RemainingDistance(), 1, 1e-3);
-    EXPECT_EQ(agent.Velocity(), (Vector3{0, 0, 0}));
 }
 
 } // namespace

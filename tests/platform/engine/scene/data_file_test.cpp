@@ -20,6 +20,9 @@ TEST(ReadInputFile, TakesRegularFilesWithinTheirCapOnly) {
     std::ofstream(dir.File("over.json")) << std::string(17, 'a');
     std::ofstream(dir.File("empty.json"));
     ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    // Node's file system (the WebAssembly test run) makes a plain file where a pipe was asked for.
+    struct stat made {};
+    const bool pipes = ::stat(dir.File("fifo").c_str(), &made) == 0 && S_ISFIFO(made.st_mode);
     struct Case {
         std::string path;
         const char* error; // empty: read
@@ -33,6 +36,7 @@ TEST(ReadInputFile, TakesRegularFilesWithinTheirCapOnly) {
         {"/dev/zero", "is a device: a script must be a regular file"},            // never ends
     };
     for (const Case& c : cases) {
+        if (!pipes && c.path == dir.File("fifo")) continue;
         SCOPED_TRACE(c.path);
         Diagnostics diag;
         std::string text = "left";

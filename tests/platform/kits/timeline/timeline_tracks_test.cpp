@@ -7,7 +7,7 @@
 #include "platform/engine/core/time.h"
 #include "platform/engine/engine_types.h"
 #include "platform/engine/log/log.h"
-#include "platform/engine/platform_services/nav_mesh_agent.h"
+#include "platform/engine/navigation/nav_mesh_agent.h"
 #include "platform/engine/platform_services/playable_director.h"
 #include "platform/engine/render/lighting.h"
 #include "platform/engine/ui/graphics.h"

@@ -1,0 +1,218 @@
+#include "app/runner/tank_pilot.h"
+
+#include <cmath>
+
+#include "game/player/simple_controllers.h"
+#include "game/tutorial/tutorials.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/ui/selectables.h"
+#include "platform/kits/touch/touch_controls.h"
+
+namespace runner {
+
+namespace {
+
+// The touch-controls names the tank's on-screen controls write.
+constexpr const char* kDriveStick = "TankMove";
+constexpr const char* kAimStick = "TankAim";
+constexpr const char* kFire = "TankFire";
+
+constexpr int kThinkFrames = 15;     ///< a person's pause before each press
+constexpr float kFightDistance = 38; ///< metres: within this and in sight it stops and shoots
+constexpr float kSight = 120;
+constexpr float kAimHeight = 0.4f; ///< above the enemy hull's centre
+constexpr int kStuckFrames = 90;   ///< a second and a half pushing in place
+constexpr int kBackFrames = 75;
+constexpr int kDetourFrames = 150;
+
+float Yaw(engine::Vector3 d) {
+    return std::atan2(d.x, d.z) * engine::Rad2Deg;
+}
+
+} // namespace
+
+void TankPilot::Reset() {
+    tank_ = {};
+    gun_ = {};
+    enemies_.clear();
+    wait_ = kThinkFrames;
+    pathFrames_ = 0;
+    stuckFrames_ = backFrames_ = detourFrames_ = 0;
+    fireDown_ = false;
+}
+
+void TankPilot::Release() {
+    kits::touch::TouchControls& touch = session_.Touch();
+    touch.WriteStick(kDriveStick, {0, 0});
+    touch.WriteStick(kAimStick, {0, 0});
+    touch.WriteButton(kFire, false);
+    fireDown_ = false;
+}
+
+bool TankPilot::FindTank() {
+    if (tank_ && gun_ && tank_->gameObject.ActiveInHierarchy()) return true;
+    tank_ = {};
+    engine::Engine& engine = session_.GetEngine();
+    for (kits::tank::TankController* c : engine.FindObjectsOfType<kits::tank::TankController>())
+        if (c->canControl && !c->externalController) tank_ = c;
+    if (!tank_) return false;
+    gun_ = tank_->gameObject.TryGetComponent<kits::tank::TankGunController>();
+    enemies_.clear();
+    // Inactive ones too: in the survival mode the next tank comes in after each one destroyed.
+    for (TankAI* ai : engine.FindObjectsOfType<TankAI>(true))
+        enemies_.emplace_back(ai);
+    return static_cast<bool>(gun_);
+}
+
+bool TankPilot::Guide() {
+    auto* guide = session_.GetEngine().FindObjectOfType<TankControlGuide>();
+    if (!guide) return false;
+    for (const auto& step : guide->ButtonGuide) {
+        if (!step || !step->ActiveInHierarchy()) continue;
+        if (wait_ > 0) return true;
+        // Read it, then press on.
+        if (auto button = step->GetComponentInChildren<engine::Button>(); button && button->Click())
+            wait_ = kThinkFrames;
+        return true;
+    }
+    return false;
+}
+
+TankAI* TankPilot::Target() const {
+    TankAI* best = nullptr;
+    float bestDistance = kSight;
+    for (const auto& enemy : enemies_) {
+        if (!enemy || !enemy->IsAlive || !enemy->gameObject.ActiveInHierarchy()) continue;
+        const float d = engine::Distance(enemy->transform.Position(), tank_->transform.Position());
+        if (d < bestDistance) {
+            best = enemy.Get();
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+bool TankPilot::Clear(engine::Vector3 from, engine::Vector3 to, const TankAI& enemy) {
+    const engine::Vector3 along = to - from;
+    const float length = engine::Length(along);
+    const int n = engine::Physics::RaycastNonAlloc(from, along / length, hits_, length + 2,
+                                                   engine::Physics::DefaultRaycastLayers,
+                                                   engine::QueryTriggerInteraction::Ignore);
+    for (int i = 0; i < n; ++i) {
+        const engine::RaycastHit& hit = hits_[static_cast<std::size_t>(i)];
+        if (!hit.collider || hit.collider->transform.IsChildOf(tank_->transform)) continue;
+        return hit.collider->transform.IsChildOf(*enemy.transform.Parent());
+    }
+    return false;
+}
+
+void TankPilot::Drive(const TankAI& enemy, bool inSight) {
+    const engine::Transform& hull = tank_->transform;
+    const engine::Vector3 here = hull.Position();
+    const float distance = engine::Distance(enemy.transform.Position(), here);
+    float throttle = 0;
+    float steer = 0;
+    if (!inSight || distance > kFightDistance) {
+        // Along the navigation mesh towards the enemy; the next corner a few metres on is the heading.
+        if (pathFrames_-- <= 0) {
+            path_.cornerCount = 0;
+            if (engine::NavMeshSurface* surface = engine::NavMeshSurface::Find(here))
+                surface->CalculatePath(here, enemy.transform.Parent()->Position(), path_);
+            pathFrames_ = 30;
+        }
+        engine::Vector3 goal = enemy.transform.Position();
+        for (int i = 1; i < path_.cornerCount; ++i) {
+            goal = path_.corners[static_cast<std::size_t>(i)];
+            engine::Vector3 flat = goal - here;
+            flat.y = 0;
+            if (engine::Length(flat) > 5) break;
+        }
+        float heading = Yaw(goal - here);
+        // Round what the mesh does not know (a wreck): off to one side for a while.
+        if (detourFrames_ > 0) {
+            --detourFrames_;
+            heading = detourHeading_;
+        }
+        const float error = engine::DeltaAngle(Yaw(hull.Forward()), heading);
+        steer = engine::Clamp(error / 25, -1.0f, 1.0f);
+        // Turn on the spot first when the heading is far off.
+        throttle = std::abs(error) < 35 ? 1.0f : 0.2f;
+        // Pushing without moving: the hull is caught on cover or a wreck. Back off, then go round it,
+        // to the other side each time.
+        stuckFrames_ = tank_->Speed() < 1 ? stuckFrames_ + 1 : 0;
+        if (stuckFrames_ > kStuckFrames) {
+            stuckFrames_ = 0;
+            backFrames_ = kBackFrames;
+            backSteer_ = steer >= 0 ? -1.0f : 1.0f;
+            detourSide_ = -detourSide_;
+            detourHeading_ = Yaw(goal - here) + 70.0f * static_cast<float>(detourSide_);
+            detourFrames_ = kDetourFrames;
+        }
+    }
+    if (backFrames_ > 0) {
+        --backFrames_;
+        throttle = -1;
+        steer = backSteer_;
+    }
+    session_.Touch().WriteStick(kDriveStick, {steer, throttle});
+}
+
+void TankPilot::Aim(const TankAI& enemy, bool inSight) {
+    kits::tank::TankGunController& gun = *gun_;
+    const engine::Transform& hull = tank_->transform;
+    const engine::Vector3 muzzle = gun.muzzle->Position();
+    const engine::Vector3 point = enemy.transform.Position() + engine::Vector3{0, kAimHeight, 0};
+    const engine::Vector3 to = point - muzzle;
+    const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+    // Raised for the drop over the distance (the flat-fire approximation).
+    const float v = gun.ammunition.Length() > 0 ? gun.ammunition[gun.currentAmmunition].muzzleVelocity : 120;
+    const float lift = 0.5f * std::asin(engine::Clamp(9.81f * flat / (v * v), -1.0f, 1.0f)) * engine::Rad2Deg;
+    const float wantYaw = engine::DeltaAngle(Yaw(hull.Forward()), Yaw(to));
+    const float wantElevation = std::atan2(to.y, flat) * engine::Rad2Deg + lift;
+    const float step = gun.aimRate * static_cast<float>(engine::Time::DeltaTime());
+    const float yawError = engine::DeltaAngle(gun.aimYaw, wantYaw);
+    const float pitchError = wantElevation - gun.aimElevation;
+    session_.Touch().WriteStick(kAimStick, {engine::Clamp(yawError / std::max(step, 1e-3f), -1.0f, 1.0f),
+                                            engine::Clamp(pitchError / std::max(step, 1e-3f), -1.0f, 1.0f)});
+
+    // A press lasts one frame: the gun fires as the button goes down.
+    bool fire = false;
+    if (!fireDown_ && inSight && gun.Loaded() && gun.OnTarget() && std::abs(yawError) < 0.5f &&
+        std::abs(pitchError) < 0.5f)
+        fire = Clear(muzzle, point, enemy);
+    session_.Touch().WriteButton(kFire, fire);
+    fireDown_ = fire;
+}
+
+bool TankPilot::Act() {
+    if (!FindTank()) return false;
+    if (wait_ > 0) --wait_;
+    if (Guide()) {
+        Release();
+        return true;
+    }
+    kits::tank::TankController& tank = *tank_;
+    if (!tank.engineRunning) {
+        Release();
+        if (wait_ > 0) return true;
+        for (auto* button : session_.GetEngine().FindObjectsOfType<Armour_UIDashboardButton>()) {
+            if (button->_buttonType != Armour_UIDashboardButton::ButtonType::Start) continue;
+            if (auto* click = button->gameObject.TryGetComponent<engine::Button>(); click && click->Click())
+                break;
+        }
+        wait_ = kThinkFrames;
+        return true;
+    }
+    const TankAI* enemy = Target();
+    if (!enemy) {
+        Release();
+        return true;
+    }
+    const engine::Vector3 eye = gun_->muzzle->Position();
+    const bool inSight = Clear(eye, enemy->transform.Position() + engine::Vector3{0, kAimHeight, 0}, *enemy);
+    Drive(*enemy, inSight);
+    Aim(*enemy, inSight);
+    return true;
+}
+
+} // namespace runner

@@ -1,0 +1,58 @@
+#pragma once
+// The autopilot in a tank, playing its on-screen controls as a person would: it reads the tank guide and
+// presses on through it, starts the engine from the dashboard, drives the stick toward the nearest enemy
+// tank still alive along the level's navigation mesh (round cover, not through it), stops at fighting
+// distance once it can see it, swings the turret on with the aim stick and presses fire when the gun is
+// on target, loaded and the line to the target is clear. Wedged against a corner or a wreck (which the
+// mesh does not know) it backs off and goes round it, to alternate sides.
+
+#include <vector>
+
+#include "app/runner/game_session.h"
+#include "game/combat/tank_ai.h"
+#include "platform/engine/navigation/nav_mesh.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/kits/tank/tank_controller.h"
+#include "platform/kits/tank/tank_gun.h"
+
+namespace runner {
+
+class TankPilot {
+public:
+    explicit TankPilot(GameSession& session) : session_(session) {}
+
+    /// Plays one frame in the player's tank; false when the mission has none (the fight is on foot).
+    bool Act();
+    /// Lets go of the sticks and the fire button.
+    void Release();
+    /// Forgets the mission's tank and enemies (a new scene).
+    void Reset();
+
+private:
+    bool FindTank();
+    /// Presses the shown guide step's button; true while the guide is up.
+    bool Guide();
+    /// The nearest living enemy tank, or nullptr.
+    TankAI* Target() const;
+    bool Clear(engine::Vector3 from, engine::Vector3 to, const TankAI& enemy);
+    void Drive(const TankAI& enemy, bool inSight);
+    void Aim(const TankAI& enemy, bool inSight);
+
+    GameSession& session_;
+    engine::Ref<kits::tank::TankController> tank_;
+    engine::Ref<kits::tank::TankGunController> gun_;
+    std::vector<engine::Ref<TankAI>> enemies_;
+    std::vector<engine::RaycastHit> hits_;
+    engine::NavMeshPath path_;
+    int wait_ = 0;        ///< frames before the next press
+    int pathFrames_ = 0;  ///< frames until the path is asked again
+    int stuckFrames_ = 0; ///< frames it has pushed without getting anywhere
+    int backFrames_ = 0;  ///< frames left of backing off an obstacle
+    float backSteer_ = 0;
+    int detourFrames_ = 0; ///< frames left of going round it
+    int detourSide_ = 1;
+    float detourHeading_ = 0;
+    bool fireDown_ = false;
+};
+
+} // namespace runner
