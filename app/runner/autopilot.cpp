@@ -286,9 +286,10 @@ void Autopilot::InMission() {
 // --- The fight ----------------------------------------------------------------------------------------
 //
 // As a person plays on a touch screen: turn towards the nearest enemy in sight (or the nearest at all),
-// walk up to fighting distance, step sideways around cover that blocks the view, keep the crosshair on
-// the enemy's chest (its head when near) and fire only while the crosshair is on an enemy, reload when
-// the magazine is empty (crouched while an enemy has it in sight). With the enemies down, shoot at any
+// walk up to fighting distance, step sideways around cover that blocks the view (backing off and
+// stepping past whatever holds it up), keep the crosshair on the enemy's chest (its head when near or
+// over low cover) and fire only while the crosshair is on an enemy within 30 m, reload when the magazine
+// is empty (crouched while an enemy has it in sight). With the enemies down, shoot at any
 // destructible building still standing. While no enemy is in sight it walks to the objective map's
 // current checkpoint. On a mounted gun (the heli's door gun, the humvee's gun) it turns the gun with the
 // same look axes onto the nearest enemy the gun can see and holds the gun's trigger while one is in its line.
@@ -299,7 +300,7 @@ constexpr float kTurnPerFrame = 4;   ///< degrees of look per frame at most (240
 constexpr float kFightDistance = 20; ///< metres: closer than this it stands and shoots
 constexpr float kChest = 0.3f;       ///< aim point above an NPC's origin
 constexpr float kHead = 0.72f;       ///< near enough for a head shot, it aims here
-constexpr float kHeadShotDistance = 14;
+constexpr float kHeadShotDistance = 14; ///< metres: a head part's kill counts as a head shot within 15
 constexpr float kSight = 60;         ///< metres it looks for enemies
 constexpr float kFar = 1e6f;         ///< beyond any level: an enemy out of sight is still walked to
 constexpr int kStrafeFrames = 45;    ///< how long one step around cover lasts

@@ -1,6 +1,6 @@
 // The gameplay scene as designed: every level index plays its own root alone, under the right sky, with a
 // tally that completes the mission; the results pay each level's bonus. Its soldiers carry the six hit
-// zones, no AI gun draws a crosshair, and a fight shows its shots.
+// zones, no AI gun draws a crosshair, no slow motion can lift a pause, and a fight shows its shots.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +11,7 @@
 #include "game/combat/motion.h"
 #include "game/combat/weapon.h"
 #include "game/flow/level_manager.h"
+#include "game/mission/action_camera.h"
 #include "platform/engine/particles/particle_emitter.h"
 #include "platform/engine/render/lighting.h"
 #include "platform/kits/fps/weapons.h"
@@ -96,6 +97,16 @@ TEST(GameplayScene, EveryLevelsSoldiersHaveTheirHitZonesAndItsTurretsDrawNoCross
             if (!gun->playerWeapon)
                 EXPECT_FALSE(gun->showCrosshair)
                     << gun->gameObject.Path() << " would draw on the player's screen";
+    }
+}
+
+TEST(GameplayScene, NoLevelHoldsASlowMotionThatWouldLiftThePause) {
+    // While it is on it writes the time scale every frame, over the pause's and the complete panel's 0.
+    for (int index = 0; index <= 10; ++index) {
+        SCOPED_TRACE("level index " + std::to_string(index));
+        LevelLook w(index);
+        for (const SlowMotion* slow : w.Engine().FindObjectsOfType<SlowMotion>(true))
+            EXPECT_FALSE(slow->enableSloMo) << slow->gameObject.Path();
     }
 }
 
