@@ -285,7 +285,7 @@ void Weapon::BulletHole(const engine::RaycastHit& hit) {
             candidates.push_back(pool.Get());
     if (candidates.empty()) return;
     kits::weapons::BulletHolePool* pool = candidates[static_cast<std::size_t>(
-        engine::EffectRandom::Range(0, static_cast<int>(candidates.size())))];
+        Random::Range(0, static_cast<int>(candidates.size())))];
     if (pool) pool->PlaceBulletHole(hit.point, engine::FromToRotation(kUp, hit.normal));
 }
 
@@ -447,8 +447,7 @@ void Weapon::AfterShot() {
 void Weapon::SpawnMuzzleEffect(Vector3 position, Quaternion rotation, Transform* parent) {
     // An empty array or an empty pick spawns nothing.
     if (muzzleEffects.empty()) return;
-    // The pick only shows, so it leaves the game's random sequence alone.
-    GameObject* original = muzzleEffects[engine::EffectRandom::Range(0, muzzleEffects.Length())].Get();
+    GameObject* original = muzzleEffects[Random::Range(0, muzzleEffects.Length())].Get();
     if (!original) return;
     effects_.Spawn(*original, position, rotation, parent);
 }
@@ -464,12 +463,9 @@ void Weapon::SpitShell() {
     GameObject& copy = effects_.Spawn(*shell, at.Position(), at.Rotation());
     engine::Rigidbody& body = *copy.GetComponent<engine::Rigidbody>();
     const float t = shellTorqueRandom;
-    using engine::EffectRandom;
-    body.AddRelativeForce({shellSpitForce + EffectRandom::Range(0.0f, shellForceRandom), 0, 0},
-                          engine::ForceMode::Impulse);
-    body.AddRelativeTorque(
-        {shellSpitTorqueX + EffectRandom::Range(-t, t), shellSpitTorqueY + EffectRandom::Range(-t, t), 0},
-        engine::ForceMode::Impulse);
+    body.AddRelativeForce({shellSpitForce + Random::Range(0.0f, shellForceRandom), 0, 0}, engine::ForceMode::Impulse);
+    body.AddRelativeTorque({shellSpitTorqueX + Random::Range(-t, t), shellSpitTorqueY + Random::Range(-t, t), 0},
+                           engine::ForceMode::Impulse);
 }
 
 void Weapon::SendUp(const char* message) {

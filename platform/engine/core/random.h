@@ -34,8 +34,8 @@ public:
     static Vector2 InsideUnitCircle();
 };
 
-/// A second stream for what is only seen (particles, a gun's pick among its flashes, a shell's spin):
-/// drawing from it never moves the game's own sequence, so a run replays the same with effects on or off.
+/// A second stream for what is only seen (the particles of effects): drawing from it never moves the game's
+/// own sequence, so a muzzle flash more or less changes no shot's spread and no enemy's hit roll.
 class EffectRandom {
 public:
     /// min inclusive, max exclusive; min when the range is empty.

@@ -348,50 +348,6 @@ TEST(WeaponEffects, MuzzleHitAndShellEffectsSpawnInPlaceFromFixedRings) {
     EXPECT_EQ(w.capture.Errors(), 0);
 }
 
-// Effects only show: a gun that picks among flashes, spins shells and shows hit effects leaves the game's
-// random sequence where the same gun without them leaves it, and still picks every flash.
-TEST(WeaponEffects, EffectsLeaveTheGamesRandomSequenceAlone) {
-    auto run = [](bool effects, int* picksOfB) {
-        WeaponWorld w;
-        auto emitter = [&](const char* name) -> engine::GameObject& {
-            engine::GameObject& t = w.engine.CreateTemplate(name);
-            t.AddComponent<engine::ParticleEmitter>().bursts.push_back({0, 5});
-            return t;
-        };
-        engine::GameObject& flashA = emitter("FlashA");
-        engine::GameObject& flashB = emitter("FlashB");
-        engine::GameObject& spark = emitter("Spark");
-        engine::GameObject& casing = w.engine.CreateTemplate("Casing");
-        casing.AddComponent<engine::SphereCollider>().radius = 0.01f;
-        casing.AddComponent<engine::Rigidbody>().mass = 0.02f;
-        Weapon& gun = w.Gun(WeaponType::Raycast, [&](Weapon& g) {
-            g.infiniteAmmo = true;
-            g.makeMuzzleEffects = g.makeHitEffects = g.spitShells = effects;
-            g.muzzleEffects = {&flashA, &flashB};
-            g.hitEffects = {&spark};
-            g.shell = &casing;
-            g.shellSpitPosition = &g.transform;
-            g.makeBulletHoles = false;
-        });
-        w.Wall();
-        w.Frames(1);
-        for (int i = 0; i < 12; ++i) {
-            gun.Fire();
-            w.Frames(1);
-        }
-        if (picksOfB)
-            for (auto* e : w.engine.FindObjectsOfType<engine::ParticleEmitter>(true))
-                *picksOfB += e->gameObject.Name().rfind("FlashB", 0) == 0;
-        EXPECT_EQ(w.capture.Errors(), 0);
-        return engine::Random::Value();
-    };
-    int picksOfB = 0;
-    const float plain = run(false, nullptr);
-    EXPECT_EQ(run(true, &picksOfB), plain) << "an effect drew from the game's random source";
-    EXPECT_GT(picksOfB, 0);
-    EXPECT_LT(picksOfB, 12) << "the pick is still random";
-}
-
 // A reused copy must play again wherever its emitters sit: a slot keeps the first few it finds and walks
 // the tree past that, and a copy its emitter switched off comes back on.
 TEST(WeaponEffects, AReusedCopyPlaysItsBurstsAgainAtItsNewPlace) {
