@@ -1,6 +1,7 @@
-// The scripted levels from the menu: the autopilot walks the objective chain, boards the helicopter or
-// the humvee where the level's trigger puts it on the gun, fights from there, is put back on the ground
-// by the ride's last signal and finishes on foot. Each is a locked level, reached by seeding its unlock.
+// The scripted levels from the menu: after the tank battle that levels 5 and 7 open with, the autopilot
+// walks the objective chain, boards the helicopter or the humvee where the level's trigger puts it on the
+// gun, fights from there, is put back on the ground by the ride's last signal and finishes on foot. Each
+// is a locked level, reached by seeding its unlock.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "game/mission/action_camera.h"
 #include "game/mission/map_manager.h"
+#include "game/player/convoy_camera.h"
 #include "game/player/infantry_status.h"
 #include "game/player/mounted_gun_aim.h"
 #include "game/player/player_state.h"
@@ -38,7 +40,21 @@ TEST_P(ScriptedLevel, TheAutopilotPlaysItThroughFromTheMenu) {
     ASSERT_TRUE(w.Until([&] { return w.InMission() && w.Player(); }));
     kits::fps::FPSPlayer& player = *w.Player();
 
-    if (!c.modes.empty()) {
+    // Levels 5 and 7 open with their tank battle: the player is handed back on foot where it stood.
+    std::size_t ride = 0;
+    if (!c.modes.empty() && c.modes[0] == "tank") {
+        const engine::Vector3 stood = player.transform.Position();
+        ASSERT_TRUE(w.Until([&] { return !player.Enabled(); }));
+        ASSERT_TRUE(w.Until([&] { return player.Enabled(); })) << "never out of the tank";
+        EXPECT_LT(engine::Distance(player.transform.Position(), stood), 0.5f);
+        EXPECT_EQ(w.run.GetTimeline().Current()->kills, 3) << "the battle ends with its third tank";
+        EXPECT_FALSE(w.Engine().FindObjectOfType<Convoy_Camera_Generic>()->isRendering);
+        EXPECT_FALSE(w.Shown("Canvas/TankUI")) << "the view switches go with the tank";
+        ASSERT_NE(w.PlayerTank(), nullptr);
+        EXPECT_FALSE(w.PlayerTank()->gameObject.ActiveInHierarchy()) << "out of the tank";
+        ride = 2;
+    }
+    if (ride < c.modes.size()) {
         ASSERT_TRUE(w.Until([&] { return !player.Enabled(); })) << "never got on a gun";
         w.Frames(1);
         // On the gun: its camera is the view, and the map and minimap follow what the player rides.
@@ -49,7 +65,7 @@ TEST_P(ScriptedLevel, TheAutopilotPlaysItThroughFromTheMenu) {
         PlayerState& state = *PlayerState::Instance();
         engine::Transform* tracked = MapManager::Instance()->_player.Get();
         EXPECT_EQ(kits::minimap::MinimapController::Instance()->player.Get(), tracked);
-        if (c.modes[0] == "humvee gun") {
+        if (c.modes[ride] == "humvee gun") {
             EXPECT_EQ(tracked, &player.transform);
             EXPECT_NE(player.transform.Parent(), nullptr) << "the rig rides under the seat";
         } else {
@@ -73,8 +89,8 @@ TEST_P(ScriptedLevel, TheAutopilotPlaysItThroughFromTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ScriptedLevel,
-                         ::testing::Values(Case{5, 2, {"heli door gun", "on foot"}}, Case{6, 5, {}},
-                                           Case{7, 2, {"humvee gun", "on foot"}},
+                         ::testing::Values(Case{5, 2, {"tank", "on foot", "heli door gun", "on foot"}}, Case{6, 5, {}},
+                                           Case{7, 2, {"tank", "on foot", "humvee gun", "on foot"}},
                                            Case{10, 2, {"heli door gun", "on foot"}}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
