@@ -4,6 +4,7 @@
 // is a locked level, reached by seeding its unlock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/player/infantry_status.h"
 #include "game/player/mounted_gun_aim.h"
 #include "game/player/player_state.h"
+#include "platform/engine/physics/collider.h"
 #include "platform/engine/render/camera.h"
 #include "platform/kits/minimap/minimap.h"
 #include "tests/app/runner/runner_world.h"
@@ -44,8 +46,28 @@ TEST_P(ScriptedLevel, TheAutopilotPlaysItThroughFromTheMenu) {
     std::size_t ride = 0;
     if (!c.modes.empty() && c.modes[0] == "tank") {
         const engine::Vector3 stood = player.transform.Position();
-        ASSERT_TRUE(w.Until([&] { return !player.Enabled(); }));
-        ASSERT_TRUE(w.Until([&] { return player.Enabled(); })) << "never out of the tank";
+        ASSERT_TRUE(w.Until([&] { return !player.Enabled() && w.PlayerTank() && w.Tally(); }));
+        const std::string battle = "Levels/Level" + std::to_string(c.level) + "/TankBattle";
+        std::vector<engine::Bounds> cover;
+        for (engine::Transform* block : w.Obj(battle + "/Cover")->transform.Children())
+            cover.push_back(block->gameObject.GetComponent<engine::BoxCollider>()->GetBounds());
+        // Held weakly: a lost battle unloads the scene.
+        std::vector<engine::Ref<engine::GameObject>> tanks{
+            engine::Ref<engine::GameObject>(&w.PlayerTank()->gameObject)};
+        for (engine::Transform* enemy : w.Obj(battle + "/Enemies")->transform.Children())
+            tanks.emplace_back(&enemy->gameObject);
+        int throughCover = 0;
+        ASSERT_TRUE(w.Until([&] {
+            if (!w.InMission()) return true;
+            for (const auto& tank : tanks)
+                for (const engine::Bounds& b : cover)
+                    throughCover += tank &&
+                                    std::abs(tank->transform.Position().x - b.center.x) < b.extents.x &&
+                                    std::abs(tank->transform.Position().z - b.center.z) < b.extents.z;
+            return player.Enabled();
+        }));
+        EXPECT_EQ(throughCover, 0) << "every tank went round the battle's cover";
+        ASSERT_TRUE(w.InMission()) << "the tank battle was lost";
         EXPECT_LT(engine::Distance(player.transform.Position(), stood), 0.5f);
         EXPECT_EQ(w.run.GetTimeline().Current()->kills, 3) << "the battle ends with its third tank";
         EXPECT_FALSE(w.Engine().FindObjectOfType<Convoy_Camera_Generic>()->isRendering);
