@@ -48,17 +48,24 @@ TEST(GameplayScene, EveryLevelIndexPlaysItsOwnRootAloneUnderItsSky) {
         bool night = index == 3;
         EXPECT_EQ(w.Shown("Sky/NightLight"), night);
         EXPECT_EQ(w.Shown("Sky/DayLight"), !night);
-        const bool tankLevel = index == 7 || index == 10;
-        // Index 6 by the level manager; the tank levels played in the tank alone (7 and the survival mode)
-        // by their own tank interface switch.
-        EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6 || tankLevel);
+        // Every tank level opens in the tank: 7 and the survival mode are played in it alone, 4 and 6 go on
+        // foot after their battle.
+        const bool tankLevel = index == 4 || index == 6 || index == 7 || index == 10;
+        const bool tankAlone = index == 7 || index == 10;
+        // Index 6 by the level manager, the others by their own tank interface switch.
+        EXPECT_EQ(w.Shown("Canvas/TankUI"), tankLevel);
         EnemyCountManager* tally = w.Tally();
         ASSERT_NE(tally, nullptr);
         EXPECT_TRUE(tally->transform.IsChildOf(w.Levels().LevelsObject[index]->transform)) << "its own tally";
         EXPECT_GE(tally->TotalEnemyToKill, 1);
         EXPECT_GE(tally->SingleEnemyDieEvent.Length(), tally->TotalEnemyToKill);
         if (tankLevel) {
-            EXPECT_EQ(w.Player(), nullptr) << "the tank level leaves the on-foot body";
+            if (tankAlone) {
+                EXPECT_EQ(w.Player(), nullptr) << "the tank level leaves the on-foot body";
+            } else {
+                ASSERT_NE(w.Player(), nullptr);
+                EXPECT_FALSE(w.Player()->Enabled()) << "the on-foot body waits out the battle";
+            }
             ASSERT_NE(w.PlayerTank(), nullptr) << "and hands the tank to the tank cameras";
             EXPECT_TRUE(w.PlayerTank()->transform.IsChildOf(w.Levels().LevelsObject[index]->transform));
         } else {
