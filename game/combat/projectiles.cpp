@@ -40,10 +40,11 @@ void TankBullet::OnCollisionEnter(const engine::Collision& collision) {
         camera_->Shake(kShakeSeconds);
         camera_->RegisterHit();
         const engine::GameObject& explode = *Explode;
+        // One burst a flight; the second covers the last flight's, still showing.
         if (engine::Transform* marker = MarkerChild(collision, explode.Name()))
-            engine::Instantiate(explode, marker->Position(), engine::QuaternionIdentity());
+            bursts_.Spawn(explode, 2, marker->Position(), engine::QuaternionIdentity());
     }
-    engine::Destroy(gameObject);
+    engine::Release(gameObject);
 }
 
 void TankBullet::Reflect(engine::TypeBuilder<TankBullet>& t) {

@@ -4,6 +4,7 @@
 // and the keyboard test shooter (PlayerWeapon).
 
 #include "game/framework/kv_behaviour.h"
+#include "platform/engine/core/object_pool.h"
 #include "platform/engine/core/reflection.h"
 #include "platform/engine/core/routine.h"
 #include "platform/engine/physics/collider.h"
@@ -39,6 +40,7 @@ public:
 
 private:
     static inline TankCameraHits* camera_ = nullptr;
+    engine::ObjectPool bursts_;
 };
 
 /// A visible-bullet launcher on a kit weapon: bound to the weapon's shot event, it sends a physical
