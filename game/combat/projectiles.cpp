@@ -11,6 +11,7 @@
 
 namespace {
 constexpr float kShakeSeconds = 0.3f;
+constexpr int kBursts = 4;
 constexpr float kLaunchForce = 150;
 constexpr float kFollowRange = 40;
 constexpr float kBlastRange = 4;
@@ -40,9 +41,9 @@ void TankBullet::OnCollisionEnter(const engine::Collision& collision) {
         camera_->Shake(kShakeSeconds);
         camera_->RegisterHit();
         const engine::GameObject& explode = *Explode;
-        // One burst a flight; the second covers the last flight's, still showing.
+        // The bursts of all enemy shells share one pool: a few show at once at most.
         if (engine::Transform* marker = MarkerChild(collision, explode.Name()))
-            bursts_.Spawn(explode, 2, marker->Position(), engine::QuaternionIdentity());
+            engine::SharedPool(explode).Spawn(explode, kBursts, marker->Position(), engine::QuaternionIdentity());
     }
     engine::Release(gameObject);
 }

@@ -40,7 +40,6 @@ public:
 
 private:
     static inline TankCameraHits* camera_ = nullptr;
-    engine::ObjectPool bursts_;
 };
 
 /// A visible-bullet launcher on a kit weapon: bound to the weapon's shot event, it sends a physical

@@ -1,6 +1,8 @@
 #include "platform/engine/core/object_pool.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "platform/engine/core/engine.h"
 
@@ -10,6 +12,10 @@ namespace {
 // Every copy a pool made in this engine, so that Release knows them from ordinary objects.
 struct PooledCopies {
     std::vector<ObjectId> ids;
+};
+
+struct SharedPools {
+    std::vector<std::pair<ObjectId, std::unique_ptr<ObjectPool>>> byTemplate;
 };
 
 void Remember(const GameObject& copy) {
@@ -38,6 +44,15 @@ GameObject& ObjectPool::Spawn(const GameObject& original, int capacity, Vector3 
         items_.reserve(wanted);
         spawned_.reserve(wanted);
     }
+    // The whole pool at its first use, so that the fight after it makes nothing new.
+    if (items_.empty())
+        while (items_.size() < wanted) {
+            GameObject& copy = Instantiate(original, position, rotation);
+            copy.SetActive(false);
+            Remember(copy);
+            items_.push_back(&copy);
+            spawned_.push_back(0);
+        }
     // A resting copy if there is one (one destroyed with its scene is made again in its place), else a new
     // one while there is room, else the copy in use longest.
     std::size_t pick = items_.size();
@@ -70,6 +85,14 @@ GameObject& ObjectPool::Spawn(const GameObject& original, int capacity, Vector3 
     copy.transform.SetPositionAndRotation(position, rotation);
     copy.SetActive(true);
     return copy;
+}
+
+ObjectPool& SharedPool(const GameObject& original) {
+    auto& pools = CurrentState<SharedPools>().byTemplate;
+    for (auto& [id, pool] : pools)
+        if (id == original.Id()) return *pool;
+    pools.emplace_back(original.Id(), std::make_unique<ObjectPool>());
+    return *pools.back().second;
 }
 
 bool IsPooled(const GameObject& object) {

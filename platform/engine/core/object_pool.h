@@ -33,6 +33,10 @@ private:
     std::uint64_t spawns_ = 0;
 };
 
+/// The current engine's pool for copies of this template that many spawners share (the bursts of all
+/// the shells of one kind).
+ObjectPool& SharedPool(const GameObject& original);
+
 /// Puts a pooled copy to rest; destroys anything else (made by Instantiate), as before pools.
 void Release(GameObject& object);
 /// Made by a pool of the current engine.

@@ -344,6 +344,8 @@ void PhysicsWorld::Impl::RemoveBody(BodyRec* b) {
 // as when it was removed.
 void PhysicsWorld::Impl::ParkCollider(ColliderRec* rec) {
     if (rec->parked) return;
+    // Put to rest before its first step (a pool made ahead): built first, so that waking it builds nothing.
+    if (rec->needsOwner) ApplyStructure();
     PurgePairs(rec);
     RemoveFromWorld(rec);
     ColliderRec* last = colliders.back();
@@ -383,6 +385,7 @@ void PhysicsWorld::Impl::UnparkCollider(ColliderRec* rec) {
 
 void PhysicsWorld::Impl::ParkBody(BodyRec* b) {
     if (b->parked) return;
+    if (b->needsBuild) ApplyStructure();
     RemoveFromWorld(b);
     BodyRec* last = bodies.back();
     bodies[b->liveIndex] = last;

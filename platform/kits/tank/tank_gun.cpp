@@ -13,6 +13,10 @@ namespace kits::tank {
 
 using engine::Vector3;
 
+namespace {
+constexpr int kBursts = 4;
+} // namespace
+
 void TankAmmunition::Reflect(engine::TypeBuilder<TankAmmunition>& t) {
     t.Field("name", &TankAmmunition::name)
         .Field("shell", &TankAmmunition::shell)
@@ -147,8 +151,8 @@ void TankShell::OnCollisionEnter(const engine::Collision& collision) {
     if (spent) return;
     spent = true;
     const Vector3 at = collision.contacts.empty() ? transform.Position() : collision.contacts.front().point;
-    // A shell bursts once a flight: two bursts of its own cover one still showing from its last flight.
-    if (explosion) bursts_.Spawn(*explosion, 2, at, engine::QuaternionIdentity());
+    // The bursts of all shells of a kind share one pool: a few show at once at most.
+    if (explosion) engine::SharedPool(*explosion).Spawn(*explosion, kBursts, at, engine::QuaternionIdentity());
     // The standard damage message, up from what was hit; nobody need take it.
     if (collision.gameObject) collision.gameObject->SendMessageUpwards("ChangeHealth", engine::Value(-damage));
     engine::Release(gameObject);

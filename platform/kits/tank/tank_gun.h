@@ -112,7 +112,6 @@ public:
 
 private:
     double firedAt_ = 0;
-    engine::ObjectPool bursts_;
 };
 
 } // namespace kits::tank
