@@ -35,11 +35,31 @@ engine::Transform* MarkerChild(const engine::Collision& collision, const std::st
 
 // --- TankBullet ------------------------------------------------------------------------------------
 
+namespace {
+struct TankCameraOfEngine {
+    TankCameraHits* camera = nullptr;
+};
+} // namespace
+
+void TankBullet::SetTankCamera(TankCameraHits* camera) {
+    engine::CurrentState<TankCameraOfEngine>().camera = camera;
+}
+
+void TankBullet::ClearTankCamera(TankCameraHits* camera) {
+    TankCameraHits*& current = engine::CurrentState<TankCameraOfEngine>().camera;
+    if (current == camera) current = nullptr;
+}
+
+TankCameraHits* TankBullet::TankCamera() {
+    return engine::CurrentState<TankCameraOfEngine>().camera;
+}
+
 void TankBullet::OnCollisionEnter(const engine::Collision& collision) {
     if (HitTagged(collision, "Player")) {
-        if (!camera_) throw engine::ScriptError("the scene has no tank main camera");
-        camera_->Shake(kShakeSeconds);
-        camera_->RegisterHit();
+        TankCameraHits* camera = TankCamera();
+        if (!camera) throw engine::ScriptError("the scene has no tank main camera");
+        camera->Shake(kShakeSeconds);
+        camera->RegisterHit();
         const engine::GameObject& explode = *Explode;
         // The bursts of all enemy shells share one pool: a few show at once at most.
         if (engine::Transform* marker = MarkerChild(collision, explode.Name()))

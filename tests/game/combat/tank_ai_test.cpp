@@ -434,3 +434,32 @@ TEST(EnemyShells, ASteadyFightAllocatesNothingOnceThePoolsAreFull) {
     EXPECT_GE(healthBefore - enemies[0].ai->Health, 5) << "and so did the player";
     EXPECT_EQ(w.capture.Errors(), 0);
 }
+
+// The link lives in its engine: a second host in the same process neither sees the first one's main
+// camera nor takes it away when it closes.
+TEST(EnemyShells, EachEngineHasItsOwnLinkedMainCamera) {
+    RegisterGameTypes();
+    auto linkedCamera = [](tank_test::TankWorld& w) -> TankCameraLink& {
+        auto& object = w.Object("TankCamera");
+        object.SetActive(false);
+        object.AddComponent<kits::tank::TankCamera>();
+        auto& link = object.AddComponent<TankCameraLink>();
+        object.SetActive(true);
+        return link;
+    };
+    tank_test::TankWorld first;
+    TankCameraLink& mine = linkedCamera(first);
+    EXPECT_EQ(TankBullet::TankCamera(), &mine);
+    {
+        tank_test::TankWorld second;
+        EXPECT_EQ(TankBullet::TankCamera(), nullptr) << "a second engine starts without the first's camera";
+        TankCameraLink& theirs = linkedCamera(second);
+        EXPECT_EQ(TankBullet::TankCamera(), &theirs);
+        second.Frames(1);
+        theirs.gameObject.SetActive(false);
+        EXPECT_EQ(TankBullet::TankCamera(), nullptr);
+    }
+    EXPECT_EQ(TankBullet::TankCamera(), &mine) << "closing the second leaves the first its own";
+    first.Frames(1);
+    EXPECT_EQ(first.capture.Errors(), 0);
+}
