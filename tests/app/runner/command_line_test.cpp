@@ -91,6 +91,7 @@ TEST(CommandLine, NumbersAreTakenAsWrittenOrRefusedWithTheirRange) {
         {"play --fresh --level 12", 2, "--level: must be a whole number from 1 to 11, got \"12\""},
         {"play --fresh --level 0x1", 2, "--level: must be a whole number from 1 to 11"},
         {"play --fresh --missions 1001", 2, "--missions: must be a whole number from 1 to 1000"},
+        {"play --fresh --level 010 --max-seconds 2", 1, "", "level 10 started"}, // decimal, not octal 8
         // The largest seed and the shortest run are fine; a run that starts no mission says so.
         {"play --fresh --quiet --seed 18446744073709551615 --max-seconds 0.05", 1, "", "summary: none coins 0->0"},
     });
