@@ -118,7 +118,7 @@ void Autopilot::Act() {
         wait_ = kThinkFrames; // a person looks at a new screen first
         player_ = {};
         look_ = {};
-        strafeFrames_ = 0;
+        strafeFrames_ = stuckFrames_ = backOffFrames_ = sidestepFrames_ = 0;
         tank_.Reset();
         ReleaseControls();
     }
@@ -370,9 +370,10 @@ void Autopilot::InMission() {
 // --- The fight ----------------------------------------------------------------------------------------
 //
 // As a person plays on a touch screen: turn towards the nearest enemy in sight (or the nearest at all),
-// walk up to fighting distance, step sideways around cover that blocks the view, keep the crosshair on
-// the enemy's chest (its head when near) and fire only while the crosshair is on an enemy, reload when
-// the magazine is empty (crouched while an enemy has it in sight). With the enemies down, shoot at any
+// walk up to fighting distance, step sideways around cover that blocks the view (backing off and
+// stepping past whatever holds it up), keep the crosshair on the enemy's chest (its head when near or
+// over low cover) and fire only while the crosshair is on an enemy within 30 m, reload when the magazine
+// is empty (crouched while an enemy has it in sight). With the enemies down, shoot at any
 // destructible building still standing. While no enemy is in sight it walks to the objective map's
 // current checkpoint. On a mounted gun (the heli's door gun, the humvee's gun) it turns the gun with the
 // same look axes onto the nearest enemy the gun can see and holds the gun's trigger while one is in its line.
@@ -380,13 +381,16 @@ void Autopilot::InMission() {
 namespace {
 
 constexpr float kTurnPerFrame = 4;   ///< degrees of look per frame at most (240 per second)
-constexpr float kFightDistance = 13; ///< metres: closer than this it stands and shoots
+constexpr float kFightDistance = 20; ///< metres: closer than this it stands and shoots
 constexpr float kChest = 0.3f;       ///< aim point above an NPC's origin
 constexpr float kHead = 0.72f;       ///< near enough for a head shot, it aims here
-constexpr float kHeadShotDistance = 14;
+constexpr float kHeadShotDistance = 14; ///< metres: a head part's kill counts as a head shot within 15
 constexpr float kSight = 60;         ///< metres it looks for enemies
 constexpr float kFar = 1e6f;         ///< beyond any level: an enemy out of sight is still walked to
 constexpr int kStrafeFrames = 45;    ///< how long one step around cover lasts
+constexpr float kFireDistance = 30;  ///< metres: it holds its fire beyond
+constexpr int kStuckFrames = 90;     ///< frames of trying to move after which it checks it got anywhere
+constexpr float kStuckDistance = 0.5f;
 
 // Touch-control names (as the on-screen controls write them).
 constexpr const char* kLookX = "Mouse X";
@@ -419,8 +423,8 @@ const engine::RaycastHit* Autopilot::Look(engine::Vector3 from, engine::Vector3 
     return nullptr;
 }
 
-bool Autopilot::Sees(engine::Vector3 eye, const kits::fps::AI& npc) {
-    engine::Vector3 to = npc.transform.Position() + engine::Vector3{0, kChest, 0} - eye;
+bool Autopilot::Sees(engine::Vector3 eye, const kits::fps::AI& npc, float height) {
+    engine::Vector3 to = npc.transform.Position() + engine::Vector3{0, height, 0} - eye;
     const engine::RaycastHit* hit = Look(eye, to, engine::Length(to) + 1);
     return hit && hit->collider->transform.IsChildOf(npc.transform);
 }
@@ -447,7 +451,7 @@ void Autopilot::FightFromGun(const MountedGunAim& gun) {
     for (const kits::fps::AI* npc : kits::fps::AI::Active()) {
         if (!npc->Alive() || !npc->IsEnemyOf(1)) continue;
         float distance = engine::Length(npc->transform.Position() - muzzle);
-        if (distance < best && Sees(muzzle, *npc)) {
+        if (distance < best && Sees(muzzle, *npc, kChest)) {
             target = npc;
             best = distance;
         }
@@ -521,14 +525,18 @@ void Autopilot::Fight() {
     // still standing (some levels need one brought down).
     const kits::fps::AI* target = nullptr;
     bool inSight = false;
+    bool chestInSight = false;
     float best = kFar;
     for (const kits::fps::AI* npc : kits::fps::AI::Active()) {
         if (!npc->Alive() || !npc->IsEnemyOf(1)) continue;
         float distance = engine::Length(npc->transform.Position() - eye);
-        bool sees = distance <= kSight && Sees(eye, *npc);
+        // Behind low cover only the head shows.
+        const bool chest = distance <= kSight && Sees(eye, *npc, kChest);
+        const bool sees = chest || (distance <= kSight && Sees(eye, *npc, kHead));
         if ((sees && !inSight) || (sees == inSight && distance < best)) {
             target = npc;
             inSight = sees;
+            chestInSight = chest;
             best = distance;
         }
     }
@@ -577,8 +585,10 @@ void Autopilot::Fight() {
     }
 
     // Aim: turn the view towards the target's chest by the look axes, a few degrees a frame.
-    // Far off, the chest is the surer mark; near, the head ends a fight sooner. A building: its middle.
-    const float aimHeight = building ? 0 : inSight && best < kHeadShotDistance ? kHead : kChest;
+    // Far off, the chest is the surer mark; near (or over low cover), the head. A building: its middle.
+    const float aimHeight = building                                                ? 0
+                            : inSight && (best < kHeadShotDistance || !chestInSight) ? kHead
+                                                                                      : kChest;
     engine::Vector3 to = mark->Position() + engine::Vector3{0, aimHeight, 0} - eye;
     float yawError = engine::DeltaAngle(look_->rotationX, Yaw(to));
     float pitchError = Pitch(to) - look_->rotationY;
@@ -594,7 +604,8 @@ void Autopilot::Fight() {
         auto npc = onCrosshair->collider->gameObject.GetComponentInParent<kits::fps::AI>();
         enemyUnder = npc && npc->Alive() && npc->IsEnemyOf(1);
     }
-    bool fire = enemyUnder && weapon && !weapon->reloading && weapon->bulletsLeft > 0;
+    // Far off most shots go wide and the magazine runs dry: a person closes in first.
+    bool fire = enemyUnder && best <= kFireDistance && weapon && !weapon->reloading && weapon->bulletsLeft > 0;
     // A semi-automatic gun fires once per press: let go every other frame.
     if (fire && weapon->semiAuto && triggerDown_) fire = false;
     touch.WriteButton(kFire, fire);
@@ -618,6 +629,30 @@ void Autopilot::Fight() {
         forward = std::fabs(yawError) < 30 ? 0.6f : 0;
     } else if (best > kFightDistance && std::fabs(yawError) < 20) {
         forward = 1;
+    }
+    // Held up against something (a barrier, a corner): back off a little and try the other side.
+    if (forward != 0 || side != 0) {
+        if (++stuckFrames_ >= kStuckFrames) {
+            if (engine::Length(eye - stuckFrom_) < kStuckDistance) {
+                strafe_ = -strafe_;
+                strafeFrames_ = 2 * kStrafeFrames;
+                backOffFrames_ = kStrafeFrames;
+                sidestepFrames_ = 3 * kStrafeFrames;
+            }
+            stuckFrames_ = 0;
+            stuckFrom_ = eye;
+        }
+    } else {
+        stuckFrames_ = 0;
+        stuckFrom_ = eye;
+    }
+    if (backOffFrames_ > 0) {
+        --backOffFrames_;
+        forward = -0.6f;
+    }
+    if (sidestepFrames_ > 0) {
+        --sidestepFrames_;
+        side = static_cast<float>(strafe_);
     }
     if (strafeFrames_ > 0) --strafeFrames_;
     touch.WriteAxis(kMoveX, side);

@@ -87,8 +87,8 @@ private:
     void ReleaseControls();
     /// The first thing a ray from the eye meets, the player's own body left out; nullptr for nothing.
     const engine::RaycastHit* Look(engine::Vector3 from, engine::Vector3 direction, float range);
-    /// Whether the ray's first hit is this NPC (or a part of it).
-    bool Sees(engine::Vector3 eye, const kits::fps::AI& npc);
+    /// Whether the ray to this height above the NPC's origin first hits the NPC (or a part of it).
+    bool Sees(engine::Vector3 eye, const kits::fps::AI& npc, float height);
     /// Clicks after a person's pause; false while waiting. A missing or refused button is an error.
     bool Click(const std::string& path);
     void Fail(std::string message);
@@ -115,6 +115,10 @@ private:
     std::vector<engine::Ref<BuildingDestroy>> buildings_;
     int strafe_ = 1;                       ///< the side it steps to around cover
     int strafeFrames_ = 0;                 ///< frames it keeps stepping that way
+    int stuckFrames_ = 0;                  ///< frames of moving since the last check it got anywhere
+    engine::Vector3 stuckFrom_{0, 0, 0};   ///< where it stood at that check
+    int backOffFrames_ = 0;                ///< frames it backs away from what held it up
+    int sidestepFrames_ = 0;               ///< frames it steps sideways past it
     bool reloadDown_ = false;
     bool triggerDown_ = false;
     /// The fight in a tank, on the tank levels.

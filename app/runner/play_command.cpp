@@ -75,9 +75,10 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
     CLI::App* play = root.add_subcommand("play", "play the game headless: the autopilot plays missions");
     command.app = play;
     play->add_option("--level", args->level, "the level to play, one-based as on the buttons (11: survival)")
-        ->check(IntegerIn(1, 11));
-    play->add_option("--missions", args->missions, "missions to play in a row")->check(IntegerIn(1, kMaxMissions));
-    play->add_option("--seed", args->seed, "the random seed (default 1)")->check(SeedNumber());
+        ->transform(IntegerIn(1, 11));
+    play->add_option("--missions", args->missions, "missions to play in a row")
+        ->transform(IntegerIn(1, kMaxMissions));
+    play->add_option("--seed", args->seed, "the random seed (default 1)")->transform(SeedNumber());
     play->add_flag("--fresh", args->fresh, "play on a new temporary data folder");
     play->add_option("--content", args->content, "the content folder (default: the repository's)");
     play->add_option("--max-seconds", args->maxSeconds, "game seconds before the run stops (status 1)")

@@ -21,6 +21,9 @@ constexpr int kThinkFrames = 15;     ///< a person's pause before each press
 constexpr float kFightDistance = 38; ///< metres: within this and in sight it stops and shoots
 constexpr float kSight = 120;
 constexpr float kAimHeight = 0.4f; ///< above the enemy hull's centre
+constexpr int kStuckFrames = 90;   ///< a second and a half pushing in place
+constexpr int kBackFrames = 75;
+constexpr int kDetourFrames = 150;
 
 float Yaw(engine::Vector3 d) {
     return std::atan2(d.x, d.z) * engine::Rad2Deg;
@@ -34,6 +37,7 @@ void TankPilot::Reset() {
     enemies_.clear();
     wait_ = kThinkFrames;
     pathFrames_ = 0;
+    stuckFrames_ = backFrames_ = detourFrames_ = 0;
     fireDown_ = false;
 }
 
@@ -123,10 +127,32 @@ void TankPilot::Drive(const TankAI& enemy, bool inSight) {
             flat.y = 0;
             if (engine::Length(flat) > 5) break;
         }
-        const float error = engine::DeltaAngle(Yaw(hull.Forward()), Yaw(goal - here));
+        float heading = Yaw(goal - here);
+        // Round what the mesh does not know (a wreck): off to one side for a while.
+        if (detourFrames_ > 0) {
+            --detourFrames_;
+            heading = detourHeading_;
+        }
+        const float error = engine::DeltaAngle(Yaw(hull.Forward()), heading);
         steer = engine::Clamp(error / 25, -1.0f, 1.0f);
         // Turn on the spot first when the heading is far off.
         throttle = std::abs(error) < 35 ? 1.0f : 0.2f;
+        // Pushing without moving: the hull is caught on cover or a wreck. Back off, then go round it,
+        // to the other side each time.
+        stuckFrames_ = tank_->Speed() < 1 ? stuckFrames_ + 1 : 0;
+        if (stuckFrames_ > kStuckFrames) {
+            stuckFrames_ = 0;
+            backFrames_ = kBackFrames;
+            backSteer_ = steer >= 0 ? -1.0f : 1.0f;
+            detourSide_ = -detourSide_;
+            detourHeading_ = Yaw(goal - here) + 70.0f * static_cast<float>(detourSide_);
+            detourFrames_ = kDetourFrames;
+        }
+    }
+    if (backFrames_ > 0) {
+        --backFrames_;
+        throttle = -1;
+        steer = backSteer_;
     }
     session_.Touch().WriteStick(kDriveStick, {steer, throttle});
 }

@@ -3,7 +3,8 @@
 // presses on through it, starts the engine from the dashboard, drives the stick toward the nearest enemy
 // tank still alive along the level's navigation mesh (round cover, not through it), stops at fighting
 // distance once it can see it, swings the turret on with the aim stick and presses fire when the gun is
-// on target, loaded and the line to the target is clear.
+// on target, loaded and the line to the target is clear. Wedged against a corner or a wreck (which the
+// mesh does not know) it backs off and goes round it, to alternate sides.
 
 #include <vector>
 
@@ -43,8 +44,14 @@ private:
     std::vector<engine::Ref<TankAI>> enemies_;
     std::vector<engine::RaycastHit> hits_;
     engine::NavMeshPath path_;
-    int wait_ = 0;       ///< frames before the next press
-    int pathFrames_ = 0; ///< frames until the path is asked again
+    int wait_ = 0;        ///< frames before the next press
+    int pathFrames_ = 0;  ///< frames until the path is asked again
+    int stuckFrames_ = 0; ///< frames it has pushed without getting anywhere
+    int backFrames_ = 0;  ///< frames left of backing off an obstacle
+    float backSteer_ = 0;
+    int detourFrames_ = 0; ///< frames left of going round it
+    int detourSide_ = 1;
+    float detourHeading_ = 0;
     bool fireDown_ = false;
 };
 

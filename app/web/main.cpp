@@ -11,6 +11,9 @@
 //   console  the runner's timeline: scenes, mission starts, kills, hits, outcomes, purchases
 //
 // The page reads window.fpsStatus() (JSON: scene, player, gun, stored keys) for its tests.
+//
+// Sections: keys by their DOM code; the front end (start, resize, frame, controls, sounds, saving); the
+// page's status and locate; the browser's events; what the page calls, and main.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

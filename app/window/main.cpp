@@ -425,16 +425,16 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.host.dataDir, "folder for the game's files");
     app.add_flag("--fresh", o.host.fresh, "play with a new temporary data folder (a first run)");
     app.add_option("--seed", o.host.seed, "seed of the game's random numbers")
-        ->check(runner::SeedNumber())
+        ->transform(runner::SeedNumber())
         ->capture_default_str();
     app.add_option("--level", o.level,
                    "start this level (1-based, 11: survival) instead of the menu, if the progress opens it "
                    "(--autopilot: opens it through the menu)")
-        ->check(CLI::Range(host::kFirstLevel, host::kLastLevel));
+        ->transform(runner::IntegerIn(host::kFirstLevel, host::kLastLevel));
     app.add_flag("--autopilot", o.autopilot,
                  "let the runner's autopilot play, from the menu (to --level N), at 1/60 s a frame");
     app.add_option("--missions", o.missions, "with --autopilot: missions to play in a row")
-        ->check(CLI::Range(1, 1000))
+        ->transform(runner::IntegerIn(1, 1000))
         ->capture_default_str();
     app.add_option("--script", o.scriptFile, "a scripted player instead of the autopilot, as fps play")
         ->check(CLI::ExistingFile);

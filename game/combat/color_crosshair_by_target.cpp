@@ -87,9 +87,13 @@ void ColorCrosshairByTarget::LateUpdate() {
     for (int i = 0; i < n; ++i) {
         const engine::RaycastHit& hit = hits_[static_cast<std::size_t>(i)];
         if (!hit.collider || hit.collider->transform.IsChildOf(self.transform)) continue;
-        engine::GameObject& object = hit.collider->gameObject;
-        npc = object.GetComponentInChildren<kits::fps::AI>().Get();
-        if (!npc) npc = object.GetComponentInParent<kits::fps::AI>().Get();
+        if (hit.collider != lastCollider_.Get()) {
+            engine::GameObject& object = hit.collider->gameObject;
+            lastCollider_ = hit.collider;
+            lastNpc_ = object.GetComponentInChildren<kits::fps::AI>();
+            if (!lastNpc_) lastNpc_ = object.GetComponentInParent<kits::fps::AI>();
+        }
+        npc = lastNpc_.Get();
         break;
     }
     const int faction = npc ? npc->factionNum : 0;
@@ -108,8 +112,8 @@ void ColorCrosshairByTarget::LateUpdate() {
     kits::fps::PlayerWeapons* weapons = self.playerWeapons.Get();
     kits::fps::WeaponBehavior* current = weapons ? weapons->CurrentWeapon() : nullptr;
     if (!current) return;
-    const kits::fps::CharacterDamage* receiver =
-        npc->gameObject.TryGetComponent<kits::fps::CharacterDamage>();
+    const kits::fps::CharacterDamage* receiver = npc->characterDamage.Get();
+    if (!receiver) receiver = npc->gameObject.TryGetComponent<kits::fps::CharacterDamage>();
     if (!receiver || !(receiver->hitPoints > 0)) return;
     CrossAnim->SetTrigger("Zoom");
     if (engine::Settings::GetInt(keys::AutioFire, 2) == kAutoFireOn)

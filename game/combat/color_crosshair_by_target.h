@@ -13,6 +13,7 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/animator.h"
 #include "platform/engine/render/camera.h"
+#include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/player.h"
 
 class ColorCrosshairByTarget : public Kv::Kv_Behaviour {
@@ -59,5 +60,9 @@ public:
 
 private:
     int lastFaction_ = 0;
+    // The collider under the crosshair last frame and its NPC: the crosshair mostly rests on one target,
+    // and finding the NPC walks the object's children and parents.
+    engine::Ref<engine::Collider> lastCollider_;
+    engine::Ref<kits::fps::AI> lastNpc_;
     std::vector<engine::RaycastHit> hits_;
 };

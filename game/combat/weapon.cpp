@@ -243,10 +243,8 @@ void Weapon::HitScanDamage(const engine::RaycastHit& hit, float damage, Vector3 
     const Vector3 from = transform.Position();
     if (auto* explosive = object.TryGetComponent<kits::fps::ExplosiveObject>())
         explosive->ApplyDamage(100); // whatever the weapon's damage
-    if (auto* npc = object.TryGetComponent<kits::fps::CharacterDamage>()) {
-        engine::Log::Info("Weapon hit an NPC damage receiver");
+    if (auto* npc = object.TryGetComponent<kits::fps::CharacterDamage>())
         npc->ApplyDamage(damage, angles, from, &transform, true, false, nullptr, 0);
-    }
     if (auto* zone = object.TryGetComponent<LocationDamage>())
         zone->ApplyDamage(damage, angles, from, &transform, true, false);
     if (shooterAIEnabled) hit.transform->gameObject.SendMessageUpwards("Damage", engine::Value(damage / 100));

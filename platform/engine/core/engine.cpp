@@ -133,7 +133,10 @@ void Engine::RebuildOrder() {
         std::stable_sort(list->begin(), list->end(), byOrder);
 }
 
-void Engine::RunPhase(std::vector<Component*>& list, void (Component::*fn)(), std::string_view name) {
+// The loop makes every per-frame call of every component. Where the linker happened to place it moved
+// BM_UpdateDispatch by a tenth (same machine code, other neighbours); a cache line of its own keeps it put.
+__attribute__((aligned(64))) void Engine::RunPhase(std::vector<Component*>& list, void (Component::*fn)(),
+                                                   std::string_view name) {
     if (orderDirty_) RebuildOrder();
     // Components added during the phase wait for the next rebuild: they have not started yet anyway.
     const std::size_t n = list.size();

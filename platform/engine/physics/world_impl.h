@@ -145,6 +145,20 @@ struct PairKey {
     auto operator<=>(const PairKey&) const = default;
 };
 
+/// Bullet's step refreshes the bounding box of every awake object. Statics, triggers and kinematic bodies
+/// move only where the sync moves them (MoveStatic, PlaceAttachments, Drive, Teleport), which refreshes
+/// theirs there and then; the step keeps the awake bodies that Bullet itself moves.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive() && !body->isKinematicObject()) updateSingleAabb(body);
+        }
+    }
+};
+
 class PairFilter final : public btOverlapFilterCallback {
 public:
     explicit PairFilter(PhysicsWorld::Impl& impl) : impl_(impl) {}
@@ -194,7 +208,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    physics_detail::DynamicsWorld world;
     physics_detail::PairFilter filter;
     Vector3 gravity;
     float stepSeconds = 0.02f;
@@ -252,6 +266,7 @@ struct PhysicsWorld::Impl {
     std::vector<EventPoint> eventPoints;
     Collision scratch;
     int contactPairCount = 0, triggerPairCount = 0;
+    int fixedLeavesBalanced = 0; ///< leaves of the broadphase's tree of resting objects when last rebuilt
 
     // Queries.
     std::vector<std::pair<const btDbvtNode*, float>> stack;
@@ -298,6 +313,7 @@ struct PhysicsWorld::Impl {
     // Step.
     void Step(float dt);
     void WriteBack();
+    void BalanceFixedTree();
     void GatherPairs();
     void Diff();
     void Deliver();

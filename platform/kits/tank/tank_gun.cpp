@@ -85,11 +85,17 @@ void TankGunController::Update() {
         if (touch::TouchControls::GetButtonDown(fireButton)) Fire();
     }
     aimElevation = engine::Clamp(aimElevation, minElevation, maxElevation);
-    turretYaw_ = engine::MoveTowardsAngle(turretYaw_, aimYaw, traverseSpeed * dt);
-    elevation_ = engine::MoveTowards(elevation_, aimElevation, elevationSpeed * dt);
-    if (turret) turret->SetLocalRotation(engine::Euler(0, turretYaw_, 0));
+    const float yaw = engine::MoveTowardsAngle(turretYaw_, aimYaw, traverseSpeed * dt);
+    const float elevation = engine::MoveTowards(elevation_, aimElevation, elevationSpeed * dt);
+    // Written only when they move: a collider on a part that is written counts as moved for the physics
+    // (its body is rebuilt), so a resting turret must stay untouched.
+    const bool first = !placed_;
+    placed_ = true;
+    if (turret && (first || yaw != turretYaw_)) turret->SetLocalRotation(engine::Euler(0, yaw, 0));
     // Raising the gun is a negative turn about x (x turns the forward axis down).
-    if (barrel) barrel->SetLocalRotation(engine::Euler(-elevation_, 0, 0));
+    if (barrel && (first || elevation != elevation_)) barrel->SetLocalRotation(engine::Euler(-elevation, 0, 0));
+    turretYaw_ = yaw;
+    elevation_ = elevation;
 }
 
 void TankGunController::Reflect(engine::TypeBuilder<TankGunController>& t) {

@@ -79,6 +79,7 @@ public:
     static void Reflect(engine::TypeBuilder<TankGunController>& t);
 
 private:
+    bool placed_ = false; ///< turret and gun written at least once
     TankController* Vehicle() const;
     float turretYaw_ = 0;
     float elevation_ = 0;

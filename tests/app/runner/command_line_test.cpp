@@ -1,6 +1,7 @@
 // The runner's command line as a person meets it, through the built executable: help, mistyped commands,
 // numbers that are refused with their range, input files that are not scripts, content found from any
-// working folder, and the game's own log lines kept out of the timeline.
+// working folder, the game's own log lines kept out of the timeline, the campaign's lines and the replay
+// hash that two processes on one seed agree on.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -90,6 +91,7 @@ TEST(CommandLine, NumbersAreTakenAsWrittenOrRefusedWithTheirRange) {
         {"play --fresh --level 12", 2, "--level: must be a whole number from 1 to 11, got \"12\""},
         {"play --fresh --level 0x1", 2, "--level: must be a whole number from 1 to 11"},
         {"play --fresh --missions 1001", 2, "--missions: must be a whole number from 1 to 1000"},
+        {"play --fresh --level 010 --max-seconds 2", 1, "", "level 10 started"}, // decimal, not octal 8
         // The largest seed and the shortest run are fine; a run that starts no mission says so.
         {"play --fresh --quiet --seed 18446744073709551615 --max-seconds 0.05", 1, "", "summary: none coins 0->0"},
     });
@@ -128,7 +130,33 @@ TEST(CommandLine, TheGamesLogLinesGoToStderrWithTheGameTimeAndTheTimelineStaysOn
     ASSERT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.out.find("Currently killed"), std::string::npos) << ran.out;
     EXPECT_NE(ran.out.find("s  mission complete (level 1)"), std::string::npos) << ran.out;
-    EXPECT_NE(ran.err.find("s  info: Currently killed  4\n"), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("s  info: Currently killed  "), std::string::npos) << ran.err; // level 1's count
+}
+
+TEST(CommandLine, TheCampaignPrintsALinePerMissionAndItsTotal) {
+    const Ran ran = RunFps("play --campaign --quiet");
+    ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
+    for (int n = 1; n <= 11; ++n) {
+        const std::string line = "mission " + std::to_string(n) + ": completed level " + std::to_string(n) + " ";
+        EXPECT_NE(ran.out.find(line), std::string::npos) << line << "\n" << ran.out;
+    }
+    EXPECT_NE(ran.out.find("\ncampaign: 11 of 11 missions completed, kills "), std::string::npos) << ran.out;
+    EXPECT_EQ(RunFps("play --campaign --missions 2").status, 2) << "the campaign is every mission";
+}
+
+TEST(CommandLine, OneSeedGivesOneReplayHashInTwoProcesses) {
+    auto hashes = [](const Ran& ran) {
+        std::string out;
+        for (std::size_t at = ran.out.find("replay hash"); at != std::string::npos;
+             at = ran.out.find("replay hash", at + 1))
+            out += ran.out.substr(at, ran.out.find('\n', at) - at) + "\n";
+        return out;
+    };
+    const Ran first = RunFps("play --fresh --level 1 --seed 5 --hash");
+    const Ran second = RunFps("play --fresh --level 1 --seed 5 --hash");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(hashes(first), "") << first.out;
+    EXPECT_EQ(hashes(first), hashes(second));
 }
 
 } // namespace

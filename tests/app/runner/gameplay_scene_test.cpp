@@ -1,10 +1,15 @@
 // The gameplay scene as designed: every level index plays its own root alone, under the right sky, with a
-// tally that completes the mission; the results pay each level's bonus.
+// tally that completes the mission; the results pay each level's bonus. Its soldiers carry the six hit
+// zones, no AI gun draws a crosshair and no slow motion can lift a pause.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "game/combat/location_damage.h"
+#include "game/combat/motion.h"
+#include "game/combat/weapon.h"
 #include "game/flow/level_manager.h"
+#include "game/mission/action_camera.h"
 #include "platform/kits/fps/weapons.h"
 #include "platform/engine/render/lighting.h"
 #include "tests/app/runner/runner_world.h"
@@ -57,6 +62,46 @@ TEST(GameplayScene, EveryLevelIndexPlaysItsOwnRootAloneUnderItsSky) {
             EXPECT_NE(w.Player(), nullptr) << "the player on foot";
         }
         EXPECT_EQ(w.capture.Errors(), 0);
+    }
+}
+
+TEST(GameplayScene, EveryLevelsSoldiersHaveTheirHitZonesAndItsTurretsDrawNoCrosshair) {
+    const char* zones[] = {"Head", "Torso", "ArmL", "ArmR", "LegL", "LegR"};
+    for (int index = 0; index <= 10; ++index) {
+        SCOPED_TRACE("level index " + std::to_string(index));
+        LevelLook w(index);
+        engine::GameObject& root = *w.Levels().LevelsObject[index];
+        for (const kits::fps::AI* npc : root.GetComponentsInChildren<kits::fps::AI>(true)) {
+            const engine::GameObject& body = npc->gameObject;
+            // Turrets and hostages have no body parts; every soldier with a damage receiver does.
+            if (!body.TryGetComponent<kits::fps::CharacterDamage>() ||
+                body.GetComponentInChildren<LookAtWithConstraints>(true))
+                continue;
+            for (const char* zone : zones) {
+                const engine::GameObject* part = nullptr;
+                for (int c = 0; c < body.transform.ChildCount(); ++c)
+                    if (body.transform.GetChild(c).gameObject.Name() == zone) part = &body.transform.GetChild(c).gameObject;
+                ASSERT_NE(part, nullptr) << body.Path() << " has no " << zone;
+                EXPECT_TRUE(part->TryGetComponent<LocationDamage>()) << part->Path();
+                EXPECT_TRUE(part->TryGetComponent<engine::Collider>()) << part->Path();
+                EXPECT_EQ(part->Tag(), "Flesh") << part->Path();
+            }
+            EXPECT_FALSE(body.TryGetComponent<engine::Collider>())
+                << body.Path() << ": a collider on the body itself would take the hits its zones should";
+        }
+        for (const Weapon* gun : root.GetComponentsInChildren<Weapon>(true))
+            if (!gun->playerWeapon)
+                EXPECT_FALSE(gun->showCrosshair) << gun->gameObject.Path() << " would draw on the player's screen";
+    }
+}
+
+TEST(GameplayScene, NoLevelHoldsASlowMotionThatWouldLiftThePause) {
+    // While it is on it writes the time scale every frame, over the pause's and the complete panel's 0.
+    for (int index = 0; index <= 10; ++index) {
+        SCOPED_TRACE("level index " + std::to_string(index));
+        LevelLook w(index);
+        for (const SlowMotion* slow : w.Engine().FindObjectsOfType<SlowMotion>(true))
+            EXPECT_FALSE(slow->enableSloMo) << slow->gameObject.Path();
     }
 }
 

@@ -1,5 +1,6 @@
 // Every mission played by the autopilot from the menu, on two seeds each: it must be won, and the
-// timeline must show what the level is built around (head shots by hit zone, a turret, a building).
+// timeline must show what the level is built around (head shots by hit zone, turrets, buildings, the
+// mounted guns and objective chains, enemy tanks destroyed).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,14 +21,14 @@ const LevelCase kLevels[] = {
     {1, {"head shot: "}},
     {2, {}},
     {3, {}},
-    {4, {}},
-    {5, {}},
-    {6, {}},
-    {7, {}},
-    {8, {}},
+    {4, {"turret kill ", "building destroyed: FuelStore"}},
+    {5, {"mode: heli door gun", "objectives complete"}},
+    {6, {"checkpoint 5/5 reached", "objectives complete"}},
+    {7, {"mode: humvee gun", "objectives complete"}},
+    {8, {"tank destroyed "}},
     {9, {"turret kill ", "building destroyed: SniperTower"}},
-    {10, {}},
-    {11, {}},
+    {10, {"mode: heli door gun", "mode: on foot", "objectives complete"}},
+    {11, {"tank destroyed "}},
 };
 
 class EveryLevel : public testing::TestWithParam<std::tuple<LevelCase, std::uint64_t>> {};

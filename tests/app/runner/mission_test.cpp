@@ -87,8 +87,11 @@ TEST(Mission, FreshInstallLevelOneFoughtToCompletionPaysUnlocksAndNextOpensTheMe
             if (line.find(text) != std::string::npos) return true;
         return false;
     };
-    for (const char* expected : {"scene menu loaded", "level 1 started", "kill 1/4", "kill 4/4",
-                                 "mission complete (level 1)", "Score: ", "coins 0 -> "})
+    const std::string all = std::to_string(enemies);
+    for (const std::string& expected : {std::string("scene menu loaded"), std::string("level 1 started"),
+                                        "kill 1/" + all, "kill " + all + "/" + all,
+                                        std::string("mission complete (level 1)"), std::string("Score: "),
+                                        std::string("coins 0 -> ")})
         EXPECT_TRUE(has(expected)) << expected;
     EXPECT_EQ(w.capture.Errors(), 0);
 }
@@ -229,10 +232,11 @@ TEST(Mission, TheAutopilotBuysABetterGunBeforeTheNextMission) {
     pilot.missions = 2;
     RunnerWorld w(Options(pilot));
     ASSERT_TRUE(w.Until([&] { return LevelStarted(w); }));
-    engine::Settings::SetInt("Coins", 2050); // with level 1's pay, exactly the AR Striker's price
+    engine::Settings::SetInt("Coins", 1700); // with level 1's pay, exactly the AR Striker's price
     runner::PlayResult result = w.Finish();
     ASSERT_EQ(result.status, 0) << result.summary;
     EXPECT_TRUE(w.Has("Gun2"));
+    EXPECT_FALSE(w.Has("Gun1")) << "the SMG is dearer than the carbine, but no better at a rifle's range";
     EXPECT_EQ(w.Int("CurrentSelectedGun", -1), 2);
     const auto& lines = w.run.GetTimeline().Lines();
     auto at = [&](std::string_view text) {
@@ -241,7 +245,8 @@ TEST(Mission, TheAutopilotBuysABetterGunBeforeTheNextMission) {
     };
     ASSERT_NE(at("bought Gun2 for 2500 coins"), lines.end());
     EXPECT_LT(at("level 1 started"), at("bought Gun2"));
-    EXPECT_LT(at("bought Gun2"), at("level 2 started: 5 enemies"));
+    ASSERT_NE(at("level 2 started"), lines.end());
+    EXPECT_LT(at("bought Gun2"), at("level 2 started"));
     EXPECT_NE(at("gun 2 (AssaultRifle)"), lines.end());
 }
 

@@ -26,9 +26,12 @@ runner::PlayOptions OnDisk(const std::filesystem::path& dir) {
 
 TEST(Session, TheStoreInTheDataFolderKeepsProgressFromRunToRun) {
     testing_support::TempDir dir;
+    int kept = 0;
     {
         RunnerWorld first(OnDisk(dir.Path()));
-        ASSERT_EQ(first.Finish().status, 0);
+        runner::PlayResult firstResult = first.Finish();
+        ASSERT_EQ(firstResult.status, 0);
+        kept = firstResult.coinsAfter;
     }
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "settings.db"));
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "analytics.jsonl"));
@@ -36,8 +39,9 @@ TEST(Session, TheStoreInTheDataFolderKeepsProgressFromRunToRun) {
     runner::PlayResult result = second.Finish();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.level, 2) << "the menu marked the level the first run unlocked";
-    EXPECT_EQ(result.coinsBefore, second.run.GetTimeline().Missions().front().coinsBefore);
-    EXPECT_GT(result.coinsBefore, 0) << "the first run's coins were kept";
+    // What the mission starts with may be less: the autopilot buys a better gun once it can afford one.
+    EXPECT_EQ(result.coinsBefore, kept) << "the first run's coins were kept";
+    EXPECT_GT(result.coinsBefore, 0);
 }
 
 TEST(Session, FreshPlaysOnATemporaryFolderThatGoesAfterwards) {

@@ -212,6 +212,7 @@ TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
         {"--touch-config /dev/zero", "/dev/zero: is a device: a touch-controls configuration must be a regular file"},
         {"--touch-config /nonexistent.json", "/nonexistent.json: no such file"},
         {"--level 12", "--level"},
+        {"--level 012", "--level: must be a whole number from 1 to 11, got \"012\""}, // not octal 10
         {"--level 0", "--level"},
     };
     testing_support::TempDir dir;

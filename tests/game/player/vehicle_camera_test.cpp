@@ -15,6 +15,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/script_error.h"
 #include "platform/kits/car/car_kit.h"
+#include "tests/platform/kits/fps/alloc_count.h"
 #include "tests/platform/kits/tank/tank_world.h"
 
 using engine::Vector3;
@@ -89,6 +90,22 @@ TEST(ConvoyCamera, FirstFrameSixBehindTwoAbovePitchedSevenDownEasingTowardFiftyF
     w.Seconds(2);
     EXPECT_NEAR(r.lens->fieldOfView, 55, 0.1f);
     EXPECT_EQ(w.capture.Errors(), 0);
+}
+
+TEST(ConvoyCamera, ChasingADrivingTankRoundAWallAllocatesNothingPerFrame) {
+    CameraWorld w;
+    tank_test::Tank t = w.Vehicle(true, true);
+    w.Box("Wall", {0, 2, -4}, {10, 6, 0.5f});
+    Rig r = w.MakeRig();
+    r.follow->SetTarget(t.Root().gameObject);
+    t.controller->StartEngine();
+    t.controller->externalController = true;
+    t.controller->SetInput(0.6f, 0.3f);
+    w.Seconds(1); // the first frames size the hit buffers
+    const std::size_t before = fps_test::AllocationCount();
+    w.Seconds(2);
+    EXPECT_EQ(fps_test::AllocationCount() - before, 0u) << "tank, physics and follow camera together";
+    EXPECT_GT(t.controller->Speed(), 1.0f) << "it was moving";
 }
 
 TEST(ConvoyCamera, ConfigOnTheVehicleSetsTheChaseDistanceAndHeight) {

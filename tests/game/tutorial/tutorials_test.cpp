@@ -5,11 +5,12 @@
 // Contents: tutorial · tank guide · tank interface
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/host/game_host.h"
 #include "game/flow/keys.h"
-#include "game/game_types.h"
 #include "game/tutorial/tutorials.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/log/log.h"
@@ -19,6 +20,7 @@
 #include "platform/kits/touch/scripted_source.h"
 #include "platform/kits/touch/touch_controls.h"
 #include "platform/kits/tween/tween_animation.h"
+#include "tests/app/host/fixture_host.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -29,11 +31,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class LessonWorld {
 public:
-    LessonWorld() {
-        RegisterGameTypes();
-        controls.AddSource(&script);
-    }
-    ~LessonWorld() { controls.RemoveSource(&script); }
+    LessonWorld() = default;
     LessonWorld(const LessonWorld&) = delete;
     LessonWorld& operator=(const LessonWorld&) = delete;
 
@@ -70,10 +68,11 @@ public:
     void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
 
     engine::LogCapture capture;
-    engine::ScopedSettings settings;
-    engine::Engine engine;
-    kits::touch::TouchControls controls{engine};
     kits::touch::ScriptedSource script;
+    // Every game type, a fresh store, and the touch controls fed by the script, as in play.
+    std::unique_ptr<host::GameHost> host = host_test::OpenFixtureHost(script);
+    engine::Engine& engine = host->GetEngine();
+    kits::touch::TouchControls& controls = host->Touch();
 };
 
 /// Which panels are shown, as "0" or "0 5".

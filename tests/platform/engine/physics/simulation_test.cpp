@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "platform/engine/assets/asset_types.h"
 #include "platform/engine/log/log.h"
@@ -165,6 +167,85 @@ TEST_F(SimulationTest, KinematicBodyMovedByCodeThroughAStaticTrigger) {
     // Overlapping while |x - 5| < 1.5 (both half sizes): x = 3.6 first, x = 6.6 first free.
     EXPECT_EQ(enterSteps, (std::vector<int>{18}));
     EXPECT_EQ(exitSteps, (std::vector<int>{33}));
+}
+
+// Volumes at rest keep their broadphase boxes from step to step, so one moved or resized by code must get
+// a new box there and then. A field large enough that the broadphase files its resting objects in a tree
+// of their own; a kinematic probe visits the volume's old and new place, and a bystander in the field.
+TEST_F(SimulationTest, TriggersMovedOrResizedAtRunTimeReportAtTheirNewPlace) {
+    std::map<std::string, BoxCollider*> field;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const std::string name = "V" + std::to_string(i) + std::to_string(j);
+            auto& volume = Box(name, {{3.0f * static_cast<float>(i), 0, 3.0f * static_cast<float>(j)}});
+            volume.isTrigger = true;
+            volume.gameObject.AddComponent<ContactLog>();
+            field[name] = &volume;
+        }
+    const Vector3 away{-20, 0, -20};
+    auto& probe = Box("Probe", {away}, {0.2f, 0.2f, 0.2f});
+    probe.gameObject.AddComponent<Rigidbody>().isKinematic = true;
+    Steps(5);
+    // What the probe set off at a spot, and what a query finds there.
+    auto visit = [&](Vector3 spot) {
+        Calls().clear();
+        probe.transform.SetPosition(spot);
+        Steps(2);
+        probe.transform.SetPosition(away);
+        Steps(2);
+        Strings seen = Calls();
+        for (Collider* c : Physics::OverlapSphere(spot, 0.05f))
+            seen.push_back("query:" + c->gameObject.Name());
+        return seen;
+    };
+    auto reported = [](const std::string& name) {
+        return Strings{name + ".TriggerEnter:Probe", name + ".TriggerExit:Probe", "query:" + name};
+    };
+
+    struct Case {
+        const char* what;
+        const char* volume;
+        void (*change)(BoxCollider& volume);
+        Vector3 vacated, now; // the probe there: nothing; the volume
+    };
+    const Case cases[] = {
+        {"unmoved", "V55", [](BoxCollider&) {}, {16.5f, 0, 15}, {15.3f, 0, 15}},
+        {"moved out of the field", "V22", [](BoxCollider& v) { v.transform.SetPosition({40, 0, 40}); },
+         {6, 0, 6}, {40, 0, 40}},
+        {"moved a little", "V33", [](BoxCollider& v) { v.transform.SetPosition({10.2f, 0, 9}); }, {9, 0, 9},
+         {10.4f, 0, 9}},
+        {"made longer and thinner", "V77", [](BoxCollider& v) { v.size = {4, 1, 0.4f}; }, {21, 0, 21.4f},
+         {22.6f, 0, 21}},
+        {"turned", "V44", [](BoxCollider& v) { v.transform.SetEulerAngles({0, 45, 0}); }, {12.5f, 0, 12.5f},
+         {12.65f, 0, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(*field.at(c.volume));
+        Steps(3); // long enough to be filed with the resting objects again
+        EXPECT_EQ(visit(c.vacated), Strings{});
+        EXPECT_EQ(visit(c.now), reported(c.volume));
+        EXPECT_EQ(visit({15, 0, 15}), reported("V55")) << "a volume nobody touched";
+    }
+}
+
+// A volume moved onto a body that has fallen asleep takes it in and holds it while it sleeps there.
+TEST_F(SimulationTest, TriggerMovedOntoASleepingBody) {
+    Ground();
+    auto& ball = Ball("Ball", {0, 0.5f, 0});
+    auto& zone = Box("Zone", {{10, 1, 0}}, {3, 3, 3});
+    zone.isTrigger = true;
+    zone.gameObject.AddComponent<ContactLog>();
+    Steps(200);
+    ASSERT_TRUE(ball.IsSleeping());
+    Calls().clear();
+    zone.transform.SetPosition({0, 1, 0});
+    Steps(100);
+    EXPECT_EQ(Calls(), (Strings{"Ball.TriggerEnter:Zone", "Zone.TriggerEnter:Ball"}));
+    Calls().clear();
+    zone.transform.SetPosition({10, 1, 0});
+    Steps(2);
+    EXPECT_EQ(Calls(), (Strings{"Ball.TriggerExit:Zone", "Zone.TriggerExit:Ball"}));
 }
 
 // Switched at run time, the way a level script does it in Start.
