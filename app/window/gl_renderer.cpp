@@ -644,29 +644,13 @@ void GlRenderer::Draw(int width, int height) {
         }
     }
 
-    // The engine's particles: squares blended over the world, writing no depth.
-    CollectParticles(camera->transform.Right(), camera->transform.Up(), particleScratch_);
-    if (!particleScratch_.empty()) {
-        glUniform1i(world_.lit, 0);
-        const glm::mat4 identity(1.0f);
-        glUniformMatrix4fv(world_.model, 1, GL_FALSE, glm::value_ptr(identity));
-        glUniform4f(world_.tint, 1, 1, 1, 1);
-        glBindVertexArray(lineVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleScratch_.size() * sizeof(LineVertex)),
-                     particleScratch_.data(), GL_STREAM_DRAW);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleScratch_.size()));
-        glDepthMask(GL_TRUE);
-    }
-
     // Effects in the world, then the NPCs' muzzle flashes.
     static thread_local std::vector<Quad> quads;
     effects_.Quads(quads);
     for (const FlashDraw& f : frame_.flashes)
         if (!f.view) quads.push_back({f.position, {0, 0, 0}, f.size, {1.0f, 0.75f, 0.35f, 1}, QuadShape::Flash});
+    // The engine's particles (smoke, dust) as soft round puffs, not squares.
+    CollectParticles(quads);
     quadScratch_.clear();
     for (const Quad& q : quads) {
         const float v[kQuadFloats] = {q.center.x, q.center.y, q.center.z, q.axis.x, q.axis.y, q.axis.z, q.size,

@@ -65,7 +65,6 @@ private:
     std::vector<LineDraw> lines_;
     std::vector<MeshVertex> scratch_;
     std::vector<LineVertex> lineScratch_;
-    std::vector<LineVertex> particleScratch_;
     std::vector<float> quadScratch_;
     ModelAnimator animator_;
     ModelFrame frame_;

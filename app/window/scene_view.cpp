@@ -137,7 +137,7 @@ void Triangle(std::vector<MeshVertex>& out, const MeshVertex& a, const MeshVerte
     out.push_back(c);
 }
 
-void Quad(std::vector<MeshVertex>& out, Vector3 normal, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+void QuadFace(std::vector<MeshVertex>& out, Vector3 normal, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
     Triangle(out, {a, normal}, {b, normal}, {c, normal});
     Triangle(out, {a, normal}, {c, normal}, {d, normal});
 }
@@ -152,7 +152,7 @@ void Box(std::vector<MeshVertex>& out, Vector3 h, Vector3 o) {
             v[(axis + 2) % 3] = 1;
             const Vector3 c = n * h;
             const Vector3 du = u * h, dv = v * h;
-            Quad(out, n, o + c - du - dv, o + c + du - dv, o + c + du + dv, o + c - du + dv);
+            QuadFace(out, n, o + c - du - dv, o + c + du - dv, o + c + du + dv, o + c - du + dv);
         }
 }
 
@@ -219,7 +219,7 @@ void BuildPrimitive(PrimitiveShape shape, Vector3 size, Vector3 center, std::vec
     case PrimitiveShape::Plane: {
         const Vector3 h = glm::abs(size) * 0.5f;
         const Vector3 up{0, 1, 0};
-        Quad(out, up, center + Vector3{-h.x, 0, -h.z}, center + Vector3{h.x, 0, -h.z},
+        QuadFace(out, up, center + Vector3{-h.x, 0, -h.z}, center + Vector3{h.x, 0, -h.z},
              center + Vector3{h.x, 0, h.z}, center + Vector3{-h.x, 0, h.z});
         return;
     }
@@ -273,8 +273,7 @@ void BuildLineStrip(const LineDraw& line, Vector3 eye, std::vector<LineVertex>& 
     }
 }
 
-void CollectParticles(Vector3 right, Vector3 up, std::vector<LineVertex>& out) {
-    out.clear();
+void CollectParticles(std::vector<Quad>& out) {
     engine::Engine::Current().ForEachObject(
         [&](engine::GameObject& g) {
             for (const auto& component : g.Components()) {
@@ -282,14 +281,10 @@ void CollectParticles(Vector3 right, Vector3 up, std::vector<LineVertex>& out) {
                 if (!emitter || !emitter->IsActiveAndEnabled()) continue;
                 const Color tint = MaterialColour(emitter->material.Get());
                 for (int i = 0; i < emitter->ParticleCount(); ++i) {
-                    const Vector3 p = emitter->WorldPosition(i);
-                    const float h = emitter->Size(i) * 0.5f;
-                    const Vector3 r = right * h, u = up * h;
                     const Color c = emitter->ColorAt(i);
-                    const Color shade{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
-                    const Vector3 a = p - r - u, b = p + r - u, d = p + r + u, e = p - r + u;
-                    for (const Vector3& v : {a, b, d, a, d, e})
-                        out.push_back({v, shade});
+                    // A quad's size is its half width.
+                    out.push_back({emitter->WorldPosition(i), {0, 0, 0}, emitter->Size(i) * 0.5f,
+                                   {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}, QuadShape::Smoke});
                 }
             }
         },

@@ -9,6 +9,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "app/window/effects.h"
 #include "platform/engine/math/math.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/renderers.h"
@@ -81,8 +82,8 @@ struct LineVertex {
 };
 void BuildLineStrip(const LineDraw& line, engine::Vector3 cameraPosition, std::vector<LineVertex>& out);
 
-/// Every live particle of the enabled emitters as a square of its size facing the camera (two triangles,
-/// in world space), tinted by its colour and its emitter's material. right and up are the camera's.
-void CollectParticles(engine::Vector3 right, engine::Vector3 up, std::vector<LineVertex>& out);
+/// Every live particle of the enabled emitters as a soft round puff of its size facing the camera, tinted
+/// by its colour and its emitter's material; appended to out.
+void CollectParticles(std::vector<Quad>& out);
 
 } // namespace frontend

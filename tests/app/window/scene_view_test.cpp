@@ -199,10 +199,9 @@ TEST_F(SceneViewTest, LinesCloseLoopsAndFollowTheirObjectInLocalSpace) {
     EXPECT_EQ(strip.size(), 3u * 6u);
 }
 
-// Squares that face the camera whichever way it looks, centred on each particle, as big and as coloured
-// as the particle is at its age; a local-space emitter's particles go where its object is.
-TEST_F(SceneViewTest, ParticlesAreCameraFacingSquaresOfTheirSizeAndColour) {
-    auto& eye = AddCamera("eye", {0, 5, -10}, {30, 20, 10});
+// Soft round puffs centred on each particle, as big and as coloured as the particle is at its age; a
+// local-space emitter's particles go where its object is. Added to what is there (the effects' quads).
+TEST_F(SceneViewTest, ParticlesArePuffsOfTheirSizeAndColour) {
     auto& smoke = engine.CreateObject("smoke");
     smoke.transform.SetPosition({2, 1, 0});
     auto& e = smoke.AddComponent<engine::ParticleEmitter>();
@@ -223,28 +222,19 @@ TEST_F(SceneViewTest, ParticlesAreCameraFacingSquaresOfTheirSizeAndColour) {
     hidden.Emit(5);
     hidden.SetEnabled(false);
 
-    std::vector<frontend::LineVertex> quads;
-    frontend::CollectParticles(eye.transform.Right(), eye.transform.Up(), quads);
-    ASSERT_EQ(quads.size(), 3u * 6u) << "the disabled emitter draws nothing";
-    const Vector3 forward = eye.transform.Forward();
+    std::vector<frontend::Quad> quads(1); // an effect already gathered
+    frontend::CollectParticles(quads);
+    ASSERT_EQ(quads.size(), 1u + 3u) << "the disabled emitter draws nothing";
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const Vector3 centre = e.WorldPosition(i);
-        EXPECT_LT(engine::Distance(centre, smoke.transform.Position()), 1.0f + 1e-4f);
-        Vector3 sum{0, 0, 0};
-        for (int k = 0; k < 6; ++k) {
-            const frontend::LineVertex& v = quads[std::size_t(i * 6 + k)];
-            const Vector3 offset = v.position - centre;
-            EXPECT_NEAR(engine::Dot(offset, forward), 0, 1e-5) << "in the camera's plane";
-            EXPECT_NEAR(std::abs(engine::Dot(offset, eye.transform.Right())), 0.2f, 1e-5);
-            EXPECT_NEAR(std::abs(engine::Dot(offset, eye.transform.Up())), 0.2f, 1e-5);
-            EXPECT_NEAR(v.color.r, 0.5f, 1e-5);
-            EXPECT_NEAR(v.color.g, 0.5f, 1e-5);
-            EXPECT_NEAR(v.color.a, e.ColorAt(i).a, 1e-5);
-            sum += offset;
-        }
-        // Two triangles sharing a diagonal: the corners a and d appear twice and cancel.
-        EXPECT_NEAR(engine::Length(sum), 0, 1e-5);
+        const frontend::Quad& q = quads[std::size_t(i + 1)];
+        EXPECT_LT(engine::Distance(q.center, smoke.transform.Position()), 1.0f + 1e-4f);
+        EXPECT_NEAR(engine::Distance(q.center, e.WorldPosition(i)), 0, 1e-5);
+        EXPECT_NEAR(q.size, 0.2f, 1e-5) << "half the particle's width";
+        EXPECT_EQ(q.shape, frontend::QuadShape::Smoke) << "round and soft, covering";
+        EXPECT_NEAR(q.color.r, 0.5f, 1e-5);
+        EXPECT_NEAR(q.color.g, 0.5f, 1e-5);
+        EXPECT_NEAR(q.color.a, e.ColorAt(i).a, 1e-5);
     }
     EXPECT_NEAR(e.ColorAt(0).a, 0.5f, 1e-5);
 }
