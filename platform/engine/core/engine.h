@@ -12,6 +12,7 @@
 // frame"); Step follows it.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -233,6 +234,12 @@ private:
     std::vector<GameObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;
     std::vector<DelayedDestroy> delayedDestroys_;
+    // Empty, with capacity: FlushDestroyed's buffers between flushes.
+    std::vector<Component*> spareComponents_;
+    std::vector<GameObject*> spareObjects_, spareFreed_;
+    // DeactivateTree's lists by nesting depth; a deque so a deeper level never moves a shallower one.
+    std::deque<std::vector<GameObject*>> deactivateScratch_;
+    std::size_t deactivateDepth_ = 0;
 
     // Scenes.
     std::vector<SceneEntry> sceneList_;

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+namespace {
+/// Objects in a tree switched off at once (a soldier and its hit zones) that fit without growing.
+constexpr std::size_t kTreeRoom = 64;
+} // namespace
+
 // --- Lifecycle -------------------------------------------------------------------------------------
 
 void Engine::Attached(Component& c) {
@@ -119,7 +124,14 @@ void Engine::WakeInOrder(const std::vector<GameObject*>& objects) {
 }
 
 void Engine::DeactivateTree(GameObject& root) {
-    std::vector<GameObject*> stopped;
+    // One list per nesting level (a callback here may deactivate another tree), kept between calls.
+    if (deactivateDepth_ == deactivateScratch_.size()) deactivateScratch_.emplace_back().reserve(kTreeRoom);
+    std::vector<GameObject*>& stopped = deactivateScratch_[deactivateDepth_++];
+    stopped.clear();
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{deactivateDepth_};
     auto mark = [&](auto& self, GameObject& g) -> void {
         if (!g.activeInHierarchy_) return;
         g.activeInHierarchy_ = false;
@@ -445,8 +457,10 @@ void Engine::FlushDestroyed() {
     orderDirty_ = true;
     // Teardown callbacks may destroy more; go round until nothing is left.
     for (int round = 0; round < 64 && (!destroyedObjects_.empty() || !destroyedComponents_.empty()); ++round) {
+        // The lists trade buffers with spares kept on the engine: a fight's deaths reuse them.
         std::vector<Component*> components;
         components.swap(destroyedComponents_);
+        destroyedComponents_.swap(spareComponents_);
         for (Component* c : components) {
             if (c->gameObject.destroyed_) continue; // its object's teardown covers it
             TearDownComponent(*c);
@@ -456,12 +470,20 @@ void Engine::FlushDestroyed() {
         }
         std::vector<GameObject*> objects;
         objects.swap(destroyedObjects_);
+        destroyedObjects_.swap(spareObjects_);
         // Callbacks tree by tree; the memory goes after the round, so a later tree's callbacks never meet a
         // freed object in a list (destroyed ones are skipped by every walk).
         std::vector<GameObject*> freed;
+        freed.swap(spareFreed_);
         for (GameObject* g : objects) TearDown(*g, freed);
         DetachPending(objects);
         for (auto it = freed.rbegin(); it != freed.rend(); ++it) Free(**it);
+        components.clear();
+        spareComponents_.swap(components);
+        objects.clear();
+        spareObjects_.swap(objects);
+        freed.clear();
+        spareFreed_.swap(freed);
         std::erase_if(pendingStarts_, [](Component* c) { return c->destroyed_; });
     }
 }
