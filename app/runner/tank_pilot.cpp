@@ -1,6 +1,7 @@
 #include "app/runner/tank_pilot.h"
 
 #include <cmath>
+#include <limits>
 
 #include "game/player/simple_controllers.h"
 #include "game/tutorial/tutorials.h"
@@ -19,7 +20,6 @@ constexpr const char* kFire = "TankFire";
 
 constexpr int kThinkFrames = 15;     ///< a person's pause before each press
 constexpr float kFightDistance = 38; ///< metres: within this and in sight it stops and shoots
-constexpr float kSight = 120;
 constexpr float kAimHeight = 0.4f; ///< above the enemy hull's centre
 constexpr int kStuckFrames = 90;   ///< a second and a half pushing in place
 constexpr int kBackFrames = 75;
@@ -79,8 +79,9 @@ bool TankPilot::Guide() {
 }
 
 TankAI* TankPilot::Target() const {
+    // However far: a tank that chased off across the field is still the one to go after.
     TankAI* best = nullptr;
-    float bestDistance = kSight;
+    float bestDistance = std::numeric_limits<float>::max();
     for (const auto& enemy : enemies_) {
         if (!enemy || !enemy->IsAlive || !enemy->gameObject.ActiveInHierarchy()) continue;
         const float d = engine::Distance(enemy->transform.Position(), tank_->transform.Position());

@@ -282,6 +282,13 @@ void Timeline::WatchMission() {
 std::string Timeline::Mode() const {
     const kits::fps::FPSPlayer* player = player_.Get();
     const PlayerState* state = state_.Get();
+    // The tank the tank kit's camera was handed, while it is out and driven.
+    if (const kits::tank::TankCamera* camera = tankCamera_.Get(); camera && camera->tank) {
+        const kits::tank::TankController& tank = *camera->tank;
+        if (tank.gameObject.ActiveInHierarchy() && tank.canControl &&
+            (!player || !player->Enabled() || !player->gameObject.ActiveInHierarchy()))
+            return "tank";
+    }
     if (!player || player->Enabled() || !state) return "on foot";
     if (state->transform.Parent()) return "humvee gun";
     for (const auto& rig : state->HeliGunParent)

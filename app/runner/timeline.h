@@ -3,10 +3,10 @@
 // after every frame and listens to the enemies' on-die events (it never changes the game): scenes loaded,
 // each mission's start, kills (turrets named as such, enemy tanks destroyed), head shots by hit zone,
 // buildings brought down, damage the player took and hits on the player's tank, objective checkpoints
-// reached and the player's mode switches (on foot, heli door gun, humvee gun), the outcome with the results
-// rows, and the coins
-// before and after, and in the menu what the coins bought and the gun equipped. Each line goes to a sink
-// as it happens; each mission is kept as a record for the summary and for tests.
+// reached and the player's mode switches (on foot, heli door gun, humvee gun, tank), the outcome with the
+// results rows, and the coins before and after, and in the menu what the coins bought and the gun
+// equipped. Each line goes to a sink as it happens; each mission is kept as a record for the summary and
+// for tests.
 //
 // Each mission also gets a replay hash: at every whole second of game time the positions of every body
 // and every NPC and all the stored keys are folded in (FNV-1a over their bytes), so two runs on one seed
@@ -54,7 +54,7 @@ struct MissionRecord {
     double startTime = 0; ///< game time
     double endTime = 0;
     /// Checkpoints of the objective map reached, and the player's modes in the order it took them
-    /// ("heli door gun", "on foot", ...).
+    /// ("tank", "on foot", "heli door gun", ...).
     int checkpoints = 0;
     std::vector<std::string> modes;
     /// The results rows as shown: {"Enemies Killed", "5"}, ...

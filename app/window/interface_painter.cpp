@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/window/ad_layout.h"
+#include "platform/engine/core/engine.h"
 #include "platform/engine/ui/gui.h"
 #include "platform/services/services.h"
 
@@ -42,10 +44,64 @@ void Text(ImDrawList* list, ImFont* font, const Rect& r, float size, Color color
                   text.c_str() + text.size(), wrap);
 }
 
-void Image(ImDrawList* list, const UiItem& item, Color color) {
+// An icon-font glyph centred in the rect, filling most of its shorter side.
+void Icon(ImDrawList* list, ImFont* font, const Rect& r, std::uint32_t code, Color color) {
+    if (!font || !font->FindGlyphNoFallback(static_cast<ImWchar>(code))) return;
+    char utf8[4] = {static_cast<char>(0xe0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3f)),
+                    static_cast<char>(0x80 | (code & 0x3f)), 0};
+    const float size = std::min(r.width, r.height) * 0.62f;
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, utf8);
+    list->AddText(font, size, {std::floor(r.x + (r.width - extent.x) * 0.5f), std::floor(r.y + (r.height - extent.y) * 0.5f)},
+                  ToU32(color), utf8);
+}
+
+// A gun class's side view, muzzle to the right, from boxes in the rect's unit square (x right, y down).
+void GunSilhouette(ImDrawList* list, const Rect& r, std::string_view gun, Color color) {
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    static const Box pistol[] = {{0.2f, 0.3f, 0.8f, 0.44f}, {0.25f, 0.44f, 0.4f, 0.78f}, {0.4f, 0.44f, 0.5f, 0.52f}};
+    static const Box smg[] = {{0.12f, 0.34f, 0.72f, 0.5f}, {0.72f, 0.39f, 0.9f, 0.45f}, {0.46f, 0.5f, 0.56f, 0.82f},
+                              {0.28f, 0.5f, 0.37f, 0.72f}, {0.02f, 0.36f, 0.12f, 0.46f}};
+    static const Box rifle[] = {{0.02f, 0.4f, 0.22f, 0.6f},  {0.22f, 0.37f, 0.62f, 0.52f}, {0.62f, 0.41f, 0.96f, 0.46f},
+                                {0.42f, 0.52f, 0.52f, 0.8f}, {0.3f, 0.52f, 0.37f, 0.72f},  {0.38f, 0.3f, 0.5f, 0.37f}};
+    static const Box shotgun[] = {{0.02f, 0.42f, 0.26f, 0.62f}, {0.26f, 0.4f, 0.97f, 0.47f},
+                                  {0.55f, 0.47f, 0.78f, 0.55f}, {0.3f, 0.47f, 0.37f, 0.66f}};
+    static const Box sniper[] = {{0.02f, 0.42f, 0.24f, 0.62f}, {0.24f, 0.42f, 0.6f, 0.52f}, {0.6f, 0.45f, 0.98f, 0.49f},
+                                 {0.3f, 0.28f, 0.58f, 0.36f},  {0.4f, 0.36f, 0.46f, 0.42f}, {0.33f, 0.52f, 0.39f, 0.7f}};
+    static const Box lmg[] = {{0.02f, 0.4f, 0.2f, 0.58f},  {0.2f, 0.34f, 0.66f, 0.54f}, {0.66f, 0.4f, 0.96f, 0.47f},
+                              {0.38f, 0.54f, 0.56f, 0.74f}, {0.26f, 0.54f, 0.33f, 0.72f}, {0.8f, 0.47f, 0.82f, 0.78f}};
+    auto draw = [&](const Box* boxes, std::size_t count) {
+        // The silhouette keeps a gun's proportions inside the tile, centred.
+        const float side = std::min(r.width, r.height * 2.0f) * 0.9f;
+        const float w = side, h = side * 0.5f, x = r.x + (r.width - w) * 0.5f, y = r.y + (r.height - h) * 0.5f;
+        for (std::size_t i = 0; i < count; ++i)
+            list->AddRectFilled({x + boxes[i].x0 * w, y + boxes[i].y0 * h}, {x + boxes[i].x1 * w, y + boxes[i].y1 * h}, ToU32(color));
+    };
+    if (gun == "pistol") draw(pistol, std::size(pistol));
+    else if (gun == "smg") draw(smg, std::size(smg));
+    else if (gun == "shotgun") draw(shotgun, std::size(shotgun));
+    else if (gun == "sniper") draw(sniper, std::size(sniper));
+    else if (gun == "lmg") draw(lmg, std::size(lmg));
+    else draw(rifle, std::size(rifle));
+}
+
+void Image(ImDrawList* list, ImFont* font, const UiItem& item, Color color) {
     Rect r = item.rect;
     r.width *= std::clamp(item.fill, 0.0f, 1.0f);
     if (r.width <= 0 || r.height <= 0) return;
+    if (!item.gun.empty()) {
+        if (color.a > 0.01f) list->AddRectFilled(Corner(r), FarCorner(r), ToU32(color), std::min(r.width, r.height) * 0.18f);
+        GunSilhouette(list, r, item.gun, item.iconColor);
+        return;
+    }
+    if (item.icon != 0 && item.icon <= 0xffff && font && font->FindGlyphNoFallback(static_cast<ImWchar>(item.icon))) {
+        // Icon buttons are rounded tiles; a clear sprite leaves the glyph on its own.
+        if (color.a > 0.01f)
+            list->AddRectFilled(Corner(r), FarCorner(r), ToU32(color), std::min(r.width, r.height) * 0.18f);
+        Icon(list, font, r, item.icon, item.iconColor);
+        return;
+    }
     if (std::fabs(item.rotation) < 0.01f) {
         list->AddRectFilled(Corner(r), FarCorner(r), ToU32(color));
         return;
@@ -63,6 +119,22 @@ void Image(ImDrawList* list, const UiItem& item, Color color) {
 
 } // namespace
 
+ImFont* InterfacePainter::LoadFonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    // Large, so text and glyphs stay sharp when the canvas scales them up.
+    const char* textFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const char* iconFont = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+    ImFont* font = std::filesystem::exists(textFont) ? io.Fonts->AddFontFromFileTTF(textFont, 48.0f) : io.Fonts->AddFontDefault();
+    if (std::filesystem::exists(iconFont)) {
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        merge.PixelSnapH = true;
+        static const ImWchar icons[] = {0xf000, 0xf2e0, 0};
+        io.Fonts->AddFontFromFileTTF(iconFont, 48.0f, &merge, icons);
+    }
+    return font;
+}
+
 void InterfacePainter::PaintInterface(float width, float height, const engine::GameObject* pressed) {
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     WalkInterface(height, items_);
@@ -71,7 +143,7 @@ void InterfacePainter::PaintInterface(float width, float height, const engine::G
         case UiItemKind::Image: {
             Color c = item.color;
             if (pressed && item.object == pressed) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a};
-            Image(list, item, c);
+            Image(list, font_, item, c);
             break;
         }
         case UiItemKind::Text:
@@ -153,6 +225,88 @@ void InterfacePainter::PaintControls(const OnScreenLayout& layout, const TouchCo
         list->AddCircle(c, r.width * 0.5f, ToU32(ring), 40, 2);
         Text(list, font_, r, std::max(12.0f, r.height * 0.22f), {1, 1, 1, 0.9f},
              engine::TextAnchor::MiddleCenter, config.onScreenButtons[i].label);
+    }
+}
+
+void InterfacePainter::PaintFeedback(float width, float height) {
+    const engine::Engine& engine = engine::Engine::Current();
+    feedback_.Update(engine.GetClock().time);
+    const FeedbackState& f = feedback_.State();
+    if (!f.inPlay || engine.GetClock().timeScale <= 0 || f.health <= 0) return;
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    const float u = height / 100.0f; // one hundredth of the screen's height
+    const ImVec2 c{std::floor(width * 0.5f), std::floor(height * 0.5f)};
+    auto fade = [](double since, double length) { return static_cast<float>(std::clamp(1 - since / length, 0.0, 1.0)); };
+
+    // Damage: the screen's edges run red, and an arrow points at the shooter.
+    if (const float a = fade(f.sinceDamage, 1.2) * std::clamp(0.35f + f.damageAmount / 30.0f, 0.0f, 1.0f); a > 0) {
+        const ImU32 red = ToU32({0.75f, 0.0f, 0.0f, 0.7f * a}), clear = ToU32({0.75f, 0, 0, 0});
+        const float band = 18 * u;
+        list->AddRectFilledMultiColor({0, 0}, {width, band}, red, red, clear, clear);
+        list->AddRectFilledMultiColor({0, height - band}, {width, height}, clear, clear, red, red);
+        list->AddRectFilledMultiColor({0, 0}, {band, height}, red, clear, clear, red);
+        list->AddRectFilledMultiColor({width - band, 0}, {width, height}, clear, red, red, clear);
+        if (f.damageKnown) {
+            const float turn = f.damageAngle * engine::Deg2Rad;
+            const ImVec2 dir{std::sin(turn), -std::cos(turn)}, side{-dir.y, dir.x};
+            const float r = 16 * u, len = 4.5f * u, half = 2.5f * u;
+            const ImVec2 tip{c.x + dir.x * (r + len), c.y + dir.y * (r + len)};
+            const ImVec2 b0{c.x + dir.x * r + side.x * half, c.y + dir.y * r + side.y * half};
+            const ImVec2 b1{c.x + dir.x * r - side.x * half, c.y + dir.y * r - side.y * half};
+            list->AddTriangleFilled(tip, b0, b1, ToU32({0.9f, 0.08f, 0.05f, 0.9f * fade(f.sinceDamage, 1.5)}));
+        }
+    }
+
+    // The crosshair opens with the spread; its centre stays the HUD's own.
+    const float gap = std::max(1.2f * u, f.spread * height), tick = 1.6f * u;
+    const ImU32 white = ToU32({1, 1, 1, 0.85f}), shadow = ToU32({0, 0, 0, 0.5f});
+    for (int k = 0; k < 4; ++k) {
+        const float dx = k == 0 ? 1.0f : k == 1 ? -1.0f : 0.0f, dy = k == 2 ? 1.0f : k == 3 ? -1.0f : 0.0f;
+        const ImVec2 a{c.x + dx * gap, c.y + dy * gap}, b{c.x + dx * (gap + tick), c.y + dy * (gap + tick)};
+        list->AddLine({a.x + 1, a.y + 1}, {b.x + 1, b.y + 1}, shadow, 0.35f * u);
+        list->AddLine(a, b, white, 0.3f * u);
+    }
+    // Hit marker: four short white strokes; kill marker: a larger red cross with a ring.
+    if (const float a = fade(f.sinceKill, 0.7); a > 0) {
+        const ImU32 red = ToU32({0.95f, 0.1f, 0.08f, a});
+        for (int k = 0; k < 4; ++k) {
+            const float sx = k % 2 ? 1.0f : -1.0f, sy = k / 2 ? 1.0f : -1.0f;
+            list->AddLine({c.x + sx * 1.6f * u, c.y + sy * 1.6f * u}, {c.x + sx * 4.4f * u, c.y + sy * 4.4f * u}, red, 0.7f * u);
+        }
+        list->AddCircle(c, 5.5f * u, red, 32, 0.35f * u);
+    } else if (const float h = fade(f.sinceHit, 0.25); h > 0) {
+        for (int k = 0; k < 4; ++k) {
+            const float sx = k % 2 ? 1.0f : -1.0f, sy = k / 2 ? 1.0f : -1.0f;
+            list->AddLine({c.x + sx * 1.4f * u, c.y + sy * 1.4f * u}, {c.x + sx * 3.0f * u, c.y + sy * 3.0f * u},
+                          ToU32({1, 1, 1, h}), 0.4f * u);
+        }
+    }
+
+    // The gun: name over the magazine and reserve, at the bottom, left of the fire buttons' corner.
+    if (!f.weaponName.empty()) {
+        char count[48];
+        std::snprintf(count, sizeof count, "%d", f.bulletsLeft);
+        char reserve[48];
+        if (f.ammo < 0) std::snprintf(reserve, sizeof reserve, "/ --");
+        else std::snprintf(reserve, sizeof reserve, "/ %d", f.ammo);
+        const float right = width * 0.62f, base = height - 4 * u;
+        const Rect big{right - 22 * u, base - 8 * u, 11 * u, 8 * u};
+        const Rect small{right - 10.5f * u, base - 5.5f * u, 12 * u, 5 * u};
+        const Color tone = f.bulletsLeft == 0 ? Color{1, 0.3f, 0.25f, 1} : Color{1, 1, 1, 0.95f};
+        list->AddRectFilled({right - 23 * u, base - 13 * u}, {right + 2 * u, base + 0.8f * u}, ToU32({0, 0, 0, 0.35f}), 0.8f * u);
+        Text(list, font_, big, 7 * u, tone, engine::TextAnchor::LowerRight, count);
+        Text(list, font_, small, 3.6f * u, {0.85f, 0.85f, 0.85f, 0.95f}, engine::TextAnchor::LowerLeft, reserve);
+        Text(list, font_, {right - 22 * u, base - 12.5f * u, 23 * u, 4 * u}, 3.2f * u, {1, 0.85f, 0.4f, 0.95f},
+             engine::TextAnchor::UpperLeft, f.reloading ? f.weaponName + "  RELOADING" : f.weaponName);
+    }
+    // Kill feed, newest on top, under the health bar.
+    for (std::size_t i = 0; i < f.feed.size(); ++i) {
+        const float a = fade(f.feed[i].age - 3.0, 1.0);
+        if (a <= 0 || f.feed[i].line.empty()) continue;
+        const Rect r{width * 0.015f, 9 * u + static_cast<float>(i) * 4.2f * u, 40 * u, 3.8f * u};
+        list->AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, ToU32({0, 0, 0, 0.4f * a}), 0.5f * u);
+        Text(list, font_, {r.x + u, r.y, r.width - 2 * u, r.height}, 2.8f * u, {1, 1, 1, a}, engine::TextAnchor::MiddleLeft,
+             f.feed[i].line);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/window/combat_feedback.h"
 #include "app/window/interface_walk.h"
 #include "app/window/on_screen_controls.h"
 #include "app/window/touch_config.h"
@@ -16,6 +17,8 @@ class InterfacePainter {
 public:
     /// The font texts are drawn with (ImGui's default when null).
     void SetFont(ImFont* font) { font_ = font; }
+    /// The text font with the icon font's glyphs merged in, added to ImGui's atlas (before its first frame).
+    static ImFont* LoadFonts();
 
     /// The interface components and the GUI pass of the current engine, in the background draw list.
     /// pressed is the object the pointer holds down (drawn darker), or null.
@@ -25,12 +28,16 @@ public:
     /// The on-screen controls, in the foreground draw list.
     void PaintControls(const OnScreenLayout& layout, const TouchConfig& config,
                        const DeviceSnapshot& snapshot);
+    /// The fight's feedback over the HUD (hit and kill markers, damage, ammo, gun, kill feed, crosshair
+    /// spread); nothing while the game is paused or the player is down.
+    void PaintFeedback(float width, float height);
     /// The interstitial or video overlay as a modal ImGui window, closed by its button; true while one shows.
     bool PaintOverlay(float width, float height);
 
 private:
     ImFont* font_ = nullptr;
     std::vector<UiItem> items_;
+    CombatFeedback feedback_;
 };
 
 } // namespace frontend

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/engine/core/engine.h"
@@ -103,9 +104,19 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
             if (auto* image = dynamic_cast<const engine::Image*>(component.get())) {
                 if (!image->Enabled()) continue;
                 Color c = image->color;
+                std::uint32_t icon = 0;
+                std::string_view gun;
+                Color iconColor = engine::Color::White;
                 if (const engine::Sprite* sprite = image->sprite.Get()) {
                     c = Times(c, sprite->color);
                     if (const engine::Texture* t = sprite->texture.Get()) c = Times(c, t->color);
+                    if (std::string_view(sprite->icon).substr(0, 4) == "gun.") {
+                        gun = std::string_view(sprite->icon).substr(4);
+                        iconColor = Times(image->color, sprite->iconColor);
+                    } else if (!sprite->icon.empty()) {
+                        icon = static_cast<std::uint32_t>(std::strtoul(sprite->icon.c_str(), nullptr, 16));
+                        iconColor = Times(image->color, sprite->iconColor);
+                    }
                 }
                 if (Dimmed(g, image)) c = Times(c, kDisabledTint);
                 c.a *= alpha;
@@ -115,6 +126,10 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
                 item.color = c;
                 item.fill = image->FillAmount();
                 item.rotation = rotation;
+                item.icon = icon;
+                item.gun = gun;
+                item.iconColor = Dimmed(g, image) ? Times(iconColor, kDisabledTint) : iconColor;
+                item.iconColor.a *= alpha;
                 item.object = &g;
                 orders.push_back(canvas->sortingOrder);
             } else if (auto* text = dynamic_cast<const engine::Text*>(component.get())) {
@@ -125,7 +140,7 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
                 item.color = text->color;
                 item.color.a *= alpha;
                 item.text = text->text;
-                item.fontSize = text->fontSize;
+                item.fontSize = std::max(1, static_cast<int>(std::lround(text->fontSize * canvas->ScaleFactor())));
                 item.alignment = text->alignment;
                 item.object = &g;
                 orders.push_back(canvas->sortingOrder);

@@ -4,7 +4,9 @@
 // and within a canvas hierarchy order (later siblings and children over earlier ones), as hit testing
 // sees it. Rects are pixels from the top left, y down, ready for ImGui's draw lists.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/math/math.h"
@@ -30,6 +32,11 @@ struct UiItem {
     float fill = 1;
     /// Images: turn about the rect's centre, degrees clockwise on screen.
     float rotation = 0;
+    /// Images: the sprite's icon-font code point (0: none) and its colour, alpha included.
+    std::uint32_t icon = 0;
+    /// Images: a gun class's silhouette instead ("gun.rifle" gives "rifle"; empty: none).
+    std::string_view gun;
+    engine::Color iconColor = engine::Color::White;
     /// Texts.
     std::string text;
     int fontSize = 14;

@@ -5,6 +5,8 @@
 //   frame    the engine steps with the real frame time (clamped) or --frame-time, vsync on
 //   drawing  the world (gl_renderer.h), then the interface, GUI pass, ads and controls (interface_painter.h)
 //   capture  --screenshot PATH --frames N writes frame N and exits
+//   bench    --bench-frames N times N frames of play (step, drawing and the swap) and prints ms per frame
+//   sound    the OpenAL output follows the engine's sources and listener (sound_output.h)
 //   pilot    --autopilot (or --script FILE) plays the runner's session with the runner's autopilot (or
 //            scripted player), at its fixed frame time; the devices are not read then
 //   host     both modes open the game through app/host (GameHost): the same assembly, checks and level
@@ -41,10 +43,12 @@
 #include "app/runner/number_options.h"
 #include "app/runner/script.h"
 #include "app/window/device_input.h"
+#include "app/window/frame_bench.h"
 #include "app/window/gl_renderer.h"
 #include "app/window/interface_painter.h"
 #include "app/window/on_screen_controls.h"
 #include "app/window/screenshot.h"
+#include "app/window/sound_output.h"
 #include "game/game_content.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/platform_services/application.h"
@@ -76,6 +80,13 @@ struct Options {
     bool autopilot = false;
     int missions = 1;
     std::string scriptFile;
+    bool noSound = false;
+    int benchFrames = 0;
+    bool noGunInHand = false;
+    /// With a screenshot: the object ("Canvas/CompletePanel") whose showing picks the frame.
+    std::string screenshotWhen;
+    /// Frames after it shows (panels fade in over half a second).
+    int screenshotDelay = 30;
 };
 
 /// A scripted press for tests: pixels from the top left, held for two frames from the given one, released
@@ -127,6 +138,21 @@ private:
     bool StartPilot(const Options& options, int width, int height);
     /// The host fed from the devices, on the menu or the level asked for; false (logged) when it cannot.
     bool StartPerson(const Options& options, int width, int height);
+    /// Whether the object at this path ("Root/Child") is active in the hierarchy.
+    bool ShowsInHierarchy(const std::string& path) const {
+        // Any root of that name: scenes may hold several (a level's own canvas beside the HUD's).
+        const std::size_t slash = path.find('/');
+        const std::string rootName = path.substr(0, slash);
+        bool shows = false;
+        engine::Engine::Current().ForEachObject(
+            [&](engine::GameObject& g) {
+                if (shows || g.transform.Parent() || g.Name() != rootName) return;
+                engine::Transform* t = slash == std::string::npos ? &g.transform : g.transform.Find(path.substr(slash + 1));
+                shows = t && t->gameObject.ActiveInHierarchy();
+            },
+            false);
+        return shows;
+    }
     int SceneIndex() const { return game_ ? game_->SceneIndex() : host_->SceneIndex(); }
 
     GLFWwindow* window_ = nullptr;
@@ -329,9 +355,7 @@ int Frontend::Run(const Options& options) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    ImFont* font = nullptr;
-    const char* fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (std::filesystem::exists(fontFile)) font = io.Fonts->AddFontFromFileTTF(fontFile, 48.0f);
+    ImFont* font = frontend::InterfacePainter::LoadFonts();
     ImGui::StyleColorsDark();
     ImGui_ImplGlfw_InitForOpenGL(window_, true);
     ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -341,6 +365,7 @@ int Frontend::Run(const Options& options) {
         frontend::GlRenderer renderer;
         frontend::InterfacePainter painter;
         painter.SetFont(font);
+        renderer.ShowGunInHand(!options.noGunInHand);
         engine::Screen::SetSize(width, height);
         bool started = renderer.Init();
         if (started && (options.autopilot || !options.scriptFile.empty())) {
@@ -348,13 +373,18 @@ int Frontend::Run(const Options& options) {
         } else if (started) {
             started = StartPerson(options, width, height);
         }
+        // Sound after the start: its first plays (the menu's music) are heard.
+        std::unique_ptr<frontend::SoundOutput> sound = options.noSound ? nullptr : frontend::SoundOutput::Open();
         if (!started) {
             status = 2;
         } else {
             const bool forced = options.touchControls == "on";
             const bool never = options.touchControls == "off";
             double last = glfwGetTime();
+            frontend::FrameBench bench(options.benchFrames);
+            int shownFor = 0;
             for (int frame = 1; !glfwWindowShouldClose(window_); ++frame) {
+                bench.FrameStart(SceneIndex() > 0, glfwGetTime());
                 glfwPollEvents();
                 glfwGetWindowSize(window_, &width, &height);
                 engine::Screen::SetSize(width, height);
@@ -378,6 +408,7 @@ int Frontend::Run(const Options& options) {
                     host_->Step(options.frameTime > 0 ? options.frameTime : real);
                 }
                 if (engine::Application::QuitRequested()) break;
+                if (sound) sound->Update();
 
                 int fbWidth = 0, fbHeight = 0;
                 glfwGetFramebufferSize(window_, &fbWidth, &fbHeight);
@@ -387,6 +418,8 @@ int Frontend::Run(const Options& options) {
                 ImGui_ImplGlfw_NewFrame();
                 ImGui::NewFrame();
                 const float w = static_cast<float>(width), h = static_cast<float>(height);
+                // The fight's feedback under the interface: panels opened in play cover it.
+                painter.PaintFeedback(w, h);
                 painter.PaintInterface(w, h, pressed_);
                 painter.PaintPlacedAds(w, h);
                 if (showControls_) painter.PaintControls(layout_, input_->Config(), input_->Snapshot());
@@ -394,12 +427,29 @@ int Frontend::Run(const Options& options) {
                 ImGui::Render();
                 ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
-                if (!options.screenshot.empty() && frame >= options.frames) {
+                if (!options.screenshot.empty() && !options.screenshotWhen.empty()) {
+                    // Some frames after it shows; --frames is the limit.
+                    shownFor = ShowsInHierarchy(options.screenshotWhen) ? shownFor + 1 : 0;
+                    if (shownFor == options.screenshotDelay) {
+                        if (!frontend::WriteScreenshot(options.screenshot, fbWidth, fbHeight)) status = 1;
+                        break;
+                    }
+                    if (frame >= options.frames) {
+                        Log::Error(fmt::format("fps-window: {} did not show in {} frames", options.screenshotWhen, frame));
+                        status = 1;
+                        break;
+                    }
+                } else if (!options.screenshot.empty() && frame >= options.frames) {
                     if (!frontend::WriteScreenshot(options.screenshot, fbWidth, fbHeight)) status = 1;
                     break;
                 }
                 if (options.screenshot.empty() && options.frames > 0 && frame >= options.frames) break;
                 glfwSwapBuffers(window_);
+                if (bench.Measuring()) glFinish();
+                if (bench.FrameEnd(glfwGetTime())) {
+                    std::printf("fps-window: %s\n", bench.Report(fbWidth, fbHeight).c_str());
+                    break;
+                }
             }
         }
     }
@@ -439,6 +489,18 @@ int main(int argc, char** argv) {
     app.add_option("--script", o.scriptFile, "a scripted player instead of the autopilot, as fps play")
         ->check(CLI::ExistingFile);
     app.add_flag("--demo-ads", o.host.demoAds, "the local ad clients fill requests (ads show)");
+    app.add_flag("--no-sound", o.noSound, "play without opening the sound device");
+    app.add_option("--screenshot-when", o.screenshotWhen,
+                   "with --screenshot: take it --screenshot-delay frames after this object shows (a path from "
+                   "a root object, e.g. Canvas/CompletePanel), within --frames");
+    app.add_option("--screenshot-delay", o.screenshotDelay, "frames from --screenshot-when's object showing")
+        ->check(CLI::Range(1, kMaxFrames))
+        ->capture_default_str();
+    app.add_flag("--no-gun-in-hand", o.noGunInHand, "draw no gun in the player's hands (pictures to compare)");
+    app.add_option("--bench-frames", o.benchFrames,
+                   "time this many frames once a level plays (with --autopilot, or it starts --level 1) and "
+                   "print the milliseconds per frame")
+        ->check(CLI::Range(1, kMaxFrames));
     app.add_option("--screenshot", o.screenshot, "write frame N (--frames) to this PNG and exit");
     app.add_option("--frames", frames,
                    fmt::format("frames to run, 1 ... {} (with --screenshot: the frame written, default 30)",
@@ -482,6 +544,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
+    if (o.benchFrames > 0 && !o.autopilot && o.scriptFile.empty() && o.level == 0) o.level = 1;
     o.host.contentDir = content;
     Frontend frontend;
     return frontend.Run(o);

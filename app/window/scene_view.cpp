@@ -94,8 +94,8 @@ void CollectMeshes(std::vector<MeshDraw>& out) {
             d.center = filter->center;
             d.model = ModelMatrix(g.transform);
             // The own copy when the renderer has one: game code tints objects through it.
-            d.color = MaterialColour(renderer->OwnsMaterial(0) ? renderer->GetMaterial()
-                                                               : renderer->SharedMaterial());
+            d.material = renderer->OwnsMaterial(0) ? renderer->GetMaterial() : renderer->SharedMaterial();
+            d.color = MaterialColour(d.material);
             out.push_back(d);
         },
         false);

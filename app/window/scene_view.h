@@ -45,6 +45,9 @@ struct MeshDraw {
     engine::Vector3 center{0, 0, 0};
     glm::mat4 model{1.0f};
     engine::Color color = engine::Color::White;
+    const engine::Material* material = nullptr;
+    /// The procedural texture the window gives it (a Surface of models.h).
+    int surface = 0;
 };
 /// Active objects with an enabled MeshRenderer and a MeshFilter with a shape, in hierarchy order.
 void CollectMeshes(std::vector<MeshDraw>& out);

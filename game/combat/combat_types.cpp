@@ -4,6 +4,7 @@
 #include "game/combat/building_destroy.h"
 #include "game/combat/color_crosshair_by_target.h"
 #include "game/combat/death_sound_relay.h"
+#include "game/combat/gun_effects.h"
 #include "game/combat/health_bar.h"
 #include "game/combat/location_damage.h"
 #include "game/combat/motion.h"
@@ -23,6 +24,8 @@ void RegisterCombatTypes() {
     registry.RegisterEnum<BulletHoleSystem>("BulletHoleSystem", {{"Tag", 0}, {"Material", 1}, {"Physic_Material", 2}});
     registry.Register<SmartBulletHoleGroup>("SmartBulletHoleGroup");
     registry.Register<Weapon, engine::Behaviour>("Weapon");
+    registry.Register<SurfaceImpact>("SurfaceImpact");
+    registry.Register<GunEffects, Kv::Kv_Behaviour>("GunEffects");
     // Damage and targeting.
     registry.Register<LocationDamage, Kv::Kv_Behaviour>("LocationDamage");
     registry.Register<BuildingDestroy, Kv::Kv_Behaviour>("BuildingDestroy");

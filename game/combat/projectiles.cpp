@@ -1,5 +1,6 @@
 #include "game/combat/projectiles.h"
 
+#include "game/combat/weapon_effects.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/input.h"
@@ -70,6 +71,7 @@ void FireBullet::Shoot() {
                 body->SetVelocity({0, 0, 0});
                 body->SetAngularVelocity({0, 0, 0});
             }
+            combat_detail::RestartEmitters(*bullet); // its tracer again
         } else {
             slot = &engine::Instantiate(*Bullet, at, facing);
             bullet = slot.Get();

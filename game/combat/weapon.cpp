@@ -19,6 +19,7 @@
 #include "platform/engine/log/log.h"
 #include "platform/engine/ui/gui.h"
 #include "platform/kits/fps/explosive.h"
+#include "platform/kits/fps/hooks.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/touch/touch_controls.h"
 
@@ -249,7 +250,11 @@ void Weapon::HitScanDamage(const engine::RaycastHit& hit, float damage, Vector3 
         zone->ApplyDamage(damage, angles, from, &transform, true, false);
     if (shooterAIEnabled) hit.transform->gameObject.SendMessageUpwards("Damage", engine::Value(damage / 100));
     BulletHole(hit);
-    if (makeHitEffects) SpawnHitEffects(hit.point, hit.normal);
+    if (makeHitEffects) {
+        SpawnHitEffects(hit.point, hit.normal);
+        if (impactsBySurface)
+            if (kits::fps::ShotEffects* effects = kits::fps::FpsHooks::Effects()) effects->ShotHit(hit, playerWeapon);
+    }
     if (hit.rigidbody && !object.IsDestroyed())
         hit.rigidbody->AddForce(engine::Normalized(direction) * power * forceMultiplier);
 }
@@ -579,6 +584,7 @@ void Weapon::Reflect(engine::TypeBuilder<Weapon>& t) {
         .Field("muzzleEffectsPosition", &Weapon::muzzleEffectsPosition)
         .Field("makeHitEffects", &Weapon::makeHitEffects)
         .Field("hitEffects", &Weapon::hitEffects)
+        .Field("impactsBySurface", &Weapon::impactsBySurface)
         .Field("makeBulletHoles", &Weapon::makeBulletHoles)
         .Field("bhSystem", &Weapon::bhSystem)
         .Field("bulletHolePoolNames", &Weapon::bulletHolePoolNames)

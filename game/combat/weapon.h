@@ -158,6 +158,9 @@ public:
     bool makeHitEffects = true;
     /// All spawned at each hit, up along the hit normal.
     engine::List<engine::Ref<engine::GameObject>> hitEffects{engine::Ref<engine::GameObject>()};
+    /// Each hit-scan hit also shows the scene's impact for the surface struck (the kit's shot-effects
+    /// hook: GunEffects), as the kit's own guns do; nothing without one.
+    bool impactsBySurface = false;
 
     // Bullet holes.
     bool makeBulletHoles = true;

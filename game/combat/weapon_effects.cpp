@@ -6,6 +6,19 @@
 
 namespace combat_detail {
 
+namespace {
+/// Plays a copy's emitter again, and first switches its part back on if its stop action switched it off.
+void Replay(engine::ParticleEmitter& emitter) {
+    engine::GameObject& part = emitter.gameObject;
+    if (!part.ActiveSelf() && emitter.stopAction == engine::ParticleStopAction::Disable) {
+        part.SetActive(true); // restarts it as it is enabled
+        if (emitter.IsActiveAndEnabled() && !emitter.playOnAwake) emitter.Restart();
+        return;
+    }
+    if (emitter.IsActiveAndEnabled()) emitter.Restart();
+}
+} // namespace
+
 EffectRings::Ring* EffectRings::RingFor(const engine::GameObject& original) {
     const engine::ObjectId id = original.Id();
     for (Ring& ring : rings_)
@@ -47,14 +60,13 @@ engine::GameObject& EffectRings::Spawn(const engine::GameObject& original, engin
         body->SetVelocity({0, 0, 0});
         body->SetAngularVelocity({0, 0, 0});
     }
-    if (!copy->ActiveSelf()) {
-        copy->SetActive(true); // emitters restart as they are enabled
-    } else if (slot.walk) {
+    // Emitters restart as their objects come back on; the ones that stayed on restart here.
+    if (!copy->ActiveSelf()) copy->SetActive(true);
+    if (slot.walk) {
         RestartEmitters(*copy);
     } else {
         for (const auto& e : slot.emitters)
-            if (engine::ParticleEmitter* emitter = e.Get(); emitter && emitter->IsActiveAndEnabled())
-                emitter->Restart();
+            if (engine::ParticleEmitter* emitter = e.Get()) Replay(*emitter);
     }
     return *copy;
 }
@@ -77,8 +89,7 @@ int EffectRings::LiveCount(const engine::GameObject& original) const {
 
 void RestartEmitters(engine::GameObject& root) {
     for (const auto& c : root.Components())
-        if (auto* emitter = dynamic_cast<engine::ParticleEmitter*>(c.get()))
-            if (emitter->IsActiveAndEnabled()) emitter->Restart();
+        if (auto* emitter = dynamic_cast<engine::ParticleEmitter*>(c.get())) Replay(*emitter);
     for (engine::Transform* child : root.transform.Children())
         RestartEmitters(child->gameObject);
 }

@@ -7,7 +7,7 @@
 namespace engine {
 
 void AudioClip::Reflect(TypeBuilder<AudioClip>& t) {
-    t.Field("length", &AudioClip::length);
+    t.Field("length", &AudioClip::length).Field("voice", &AudioClip::voice);
 }
 
 void Texture::Reflect(TypeBuilder<Texture>& t) {
@@ -15,7 +15,11 @@ void Texture::Reflect(TypeBuilder<Texture>& t) {
 }
 
 void Sprite::Reflect(TypeBuilder<Sprite>& t) {
-    t.Field("texture", &Sprite::texture).Field("rect", &Sprite::rect).Field("color", &Sprite::color);
+    t.Field("texture", &Sprite::texture)
+        .Field("rect", &Sprite::rect)
+        .Field("color", &Sprite::color)
+        .Field("icon", &Sprite::icon)
+        .Field("iconColor", &Sprite::iconColor);
 }
 
 void MaterialTexture::Reflect(TypeBuilder<MaterialTexture>& t) {

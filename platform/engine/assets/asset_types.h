@@ -14,10 +14,12 @@ namespace engine {
 class GameObject;
 class Transform;
 
-/// A sound clip; headless, so only its length.
+/// A sound clip; headless, so only its length and the name of the sound a frontend makes for it.
 class AudioClip : public Asset {
 public:
     float length = 0; ///< seconds
+    /// The synthesized sound a frontend plays (its recipe name); empty: the clip's own name.
+    std::string voice;
     static void Reflect(TypeBuilder<AudioClip>& t);
 };
 
@@ -36,6 +38,10 @@ public:
     Ref<Texture> texture;
     Vector4 rect{0, 0, 0, 0}; ///< x, y, width, height in pixels; a zero size means the whole texture
     Color color = Color::White;
+    /// A glyph of the interface's icon font drawn over the sprite, as its hex code point ("f04c"), or a gun
+    /// class's silhouette ("gun.rifle"); empty: none. A frontend without the font shows the plain colour.
+    std::string icon;
+    Color iconColor = Color::White;
     static void Reflect(TypeBuilder<Sprite>& t);
 };
 

@@ -19,6 +19,7 @@ struct AudioState {
     bool paused = false;
     float volume = 1;
     std::vector<AudioPlayRecord> log;
+    std::uint64_t total = 0;
 };
 AudioState& State() { return CurrentState<AudioState>(); }
 } // namespace
@@ -33,6 +34,8 @@ int AudioLog::Count(std::string_view clip) {
 }
 
 void AudioLog::Clear() { State().log.clear(); }
+
+std::uint64_t AudioLog::Total() { return State().total; }
 
 // --- Listener --------------------------------------------------------------------------------------
 
@@ -65,7 +68,9 @@ void AudioSource::Record(const AudioClip& c, AudioPlayKind kind, float volumeSca
     if (log.capacity() < AudioLog::kCapacity) log.reserve(AudioLog::kCapacity);
     if (log.size() >= AudioLog::kCapacity) log.erase(log.begin(), log.begin() + AudioLog::kCapacity / 2);
     AudioPlayRecord& r = log.emplace_back();
+    ++State().total;
     r.clip = c.Name();
+    r.voice = c.voice.empty() ? c.Name() : c.voice;
     r.time = Time::GameTime();
     r.kind = kind;
     r.source = Id();

@@ -6,6 +6,7 @@
 // it. Listener pause and the log are process-wide.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@ enum class AudioPlayKind { Play, OneShot, AtPoint };
 /// One entry of the play log.
 struct AudioPlayRecord {
     std::string clip;        ///< the clip's name
+    std::string voice;       ///< the clip's voice, or its name when it has none
     double time = 0;         ///< game time of the play
     AudioPlayKind kind = AudioPlayKind::Play;
     ObjectId source;         ///< the source that played it (for AtPoint, the temporary one)
@@ -41,6 +43,9 @@ public:
     /// How many plays of the clip are logged.
     static int Count(std::string_view clip);
     static void Clear();
+    /// Records ever logged (Clear and the capacity do not lower it): a reader that keeps the last total
+    /// finds the new ones at the end of Records().
+    static std::uint64_t Total();
     /// The log keeps at most this many records, dropping the oldest half when full.
     static constexpr std::size_t kCapacity = 4096;
 };

@@ -15,6 +15,22 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 }
 std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 RandomSource& R() { return Engine::Current().GetRandom(); }
+
+struct EffectStream {
+    RandomSource source{0x9a27c1e5ull};
+};
+RandomSource& E() { return CurrentState<EffectStream>().source; }
+
+int RangeOf(RandomSource& r, int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
+    return static_cast<int>(min + static_cast<std::int64_t>((r.NextU32() * span) >> 32));
+}
+
+float RangeOf(RandomSource& r, float min, float max) {
+    float t = static_cast<float>(r.NextU32() / 4294967295.0);
+    return min + (max - min) * t;
+}
 } // namespace
 
 void RandomSource::Seed(std::uint64_t seed) {
@@ -34,18 +50,14 @@ std::uint32_t RandomSource::NextU32() {
 
 double RandomSource::NextDouble() { return NextU32() / 4294967296.0; }
 
-void Random::InitState(std::uint64_t seed) { R().Seed(seed); }
-
-int Random::Range(int min, int maxExclusive) {
-    if (maxExclusive <= min) return min;
-    std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
-    return static_cast<int>(min + static_cast<std::int64_t>((R().NextU32() * span) >> 32));
+void Random::InitState(std::uint64_t seed) {
+    R().Seed(seed);
+    E().Seed(seed ^ 0x5d1f3c9b7e2a4f61ull);
 }
 
-float Random::Range(float min, float max) {
-    float t = static_cast<float>(R().NextU32() / 4294967295.0);
-    return min + (max - min) * t;
-}
+int Random::Range(int min, int maxExclusive) { return RangeOf(R(), min, maxExclusive); }
+
+float Random::Range(float min, float max) { return RangeOf(R(), min, max); }
 
 float Random::Value() { return static_cast<float>(R().NextU32() / 4294967295.0); }
 
@@ -61,6 +73,17 @@ Vector3 Random::OnUnitSphere() {
         Vector3 v = InsideUnitSphere();
         float l = Length(v);
         if (l > 1e-4f) return v / l;
+    }
+}
+
+int EffectRandom::Range(int min, int maxExclusive) { return RangeOf(E(), min, maxExclusive); }
+
+float EffectRandom::Range(float min, float max) { return RangeOf(E(), min, max); }
+
+Vector3 EffectRandom::InsideUnitSphere() {
+    for (;;) {
+        Vector3 v{Range(-1.f, 1.f), Range(-1.f, 1.f), Range(-1.f, 1.f)};
+        if (SqrLength(v) <= 1) return v;
     }
 }
 

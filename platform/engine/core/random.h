@@ -21,6 +21,7 @@ private:
 
 class Random {
 public:
+    /// Seeds the game's stream, and the effects' stream from the same seed.
     static void InitState(std::uint64_t seed);
     /// min inclusive, max exclusive; min when the range is empty.
     static int Range(int min, int maxExclusive);
@@ -31,6 +32,17 @@ public:
     static Vector3 InsideUnitSphere();
     static Vector3 OnUnitSphere();
     static Vector2 InsideUnitCircle();
+};
+
+/// A second stream for what is only seen (the particles of effects): drawing from it never moves the game's
+/// own sequence, so a muzzle flash more or less changes no shot's spread and no enemy's hit roll.
+class EffectRandom {
+public:
+    /// min inclusive, max exclusive; min when the range is empty.
+    static int Range(int min, int maxExclusive);
+    /// Both ends included.
+    static float Range(float min, float max);
+    static Vector3 InsideUnitSphere();
 };
 
 } // namespace engine

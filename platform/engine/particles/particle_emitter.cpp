@@ -12,11 +12,14 @@ namespace engine {
 
 namespace {
 
+// Particles draw from the effects' stream: a muzzle flash more or less must never change a shot's spread
+// or an enemy's hit roll.
+
 /// A unit vector within `halfAngle` degrees of +z, spread evenly over the cap.
 Vector3 InCone(float halfAngle) {
     const float cosMax = std::cos(Clamp(halfAngle, 0.0f, 180.0f) * Deg2Rad);
-    const float z = Random::Range(cosMax, 1.0f);
-    const float phi = Random::Range(0.0f, 2 * 3.14159265f);
+    const float z = EffectRandom::Range(cosMax, 1.0f);
+    const float phi = EffectRandom::Range(0.0f, 2 * 3.14159265f);
     const float r = std::sqrt(std::max(0.0f, 1 - z * z));
     return {r * std::cos(phi), r * std::sin(phi), z};
 }
@@ -58,6 +61,7 @@ void ParticleEmitter::Play() {
     Reserve();
     playing_ = true;
     finished_ = false;
+    lastOrigin_ = transform.Position(); // a copy moved before it plays again leaves no trail from there
     cycleTime_ = 0;
     emitDebt_ = 0;
     // Bursts at time 0 belong to the first frame of the cycle, emitted at once so a one-frame flash shows.
@@ -97,11 +101,11 @@ void ParticleEmitter::Birth(Vector3 origin, Quaternion axis) {
     const auto i = static_cast<std::size_t>(count_++);
     ++emitted_;
     const Vector3 dir = axis * InCone(coneAngle);
-    const float speed = startSpeed * (1 + Random::Range(-speedRandom, speedRandom));
-    position_[i] = origin + (shapeRadius > 0 ? Random::InsideUnitSphere() * shapeRadius : Vector3{0, 0, 0});
+    const float speed = startSpeed * (1 + EffectRandom::Range(-speedRandom, speedRandom));
+    position_[i] = origin + (shapeRadius > 0 ? EffectRandom::InsideUnitSphere() * shapeRadius : Vector3{0, 0, 0});
     velocity_[i] = dir * speed;
     age_[i] = 0;
-    life_[i] = std::max(1e-3f, startLifetime * (1 + Random::Range(-lifetimeRandom, lifetimeRandom)));
+    life_[i] = std::max(1e-3f, startLifetime * (1 + EffectRandom::Range(-lifetimeRandom, lifetimeRandom)));
 }
 
 void ParticleEmitter::Simulate(float dt) {
@@ -116,7 +120,17 @@ void ParticleEmitter::Simulate(float dt) {
             emitDebt_ += rateOverTime * dt;
             const int n = static_cast<int>(emitDebt_);
             emitDebt_ -= static_cast<float>(n);
-            Emit(n);
+            if (worldSpace && n > 0) {
+                // Spread along the way the emitter went this frame, so a fast one (a tracer) leaves an
+                // even trail instead of a clump per frame.
+                const Vector3 to = transform.Position();
+                const Quaternion axis = transform.Rotation() * FromToRotation({0, 0, 1}, Normalized(direction));
+                for (int k = 1; k <= n; ++k)
+                    Birth(Lerp(lastOrigin_, to, static_cast<float>(k) / static_cast<float>(n)), axis);
+                finished_ = false;
+            } else {
+                Emit(n);
+            }
         }
         if (cycleTime_ >= duration) {
             if (looping) {
@@ -152,6 +166,7 @@ void ParticleEmitter::Simulate(float dt) {
         ++i;
     }
     count_ = n;
+    lastOrigin_ = transform.Position();
     if (!playing_ && count_ == 0 && !finished_) Finish();
 }
 

@@ -2,8 +2,9 @@
 // ParticleEmitter: points that are born, fly and fade, for muzzle flashes, impacts, smoke and blasts.
 //
 // Emission comes in bursts (at set times within each cycle of `duration`) and continuously (`rateOverTime`
-// per second), along a cone around the local `direction`. Each particle lives `startLifetime` seconds
-// (give or take `lifetimeRandom` as a fraction), starts at `startSpeed` (give or take `speedRandom`),
+// per second; in world space spread along the way the emitter moved that frame), along a cone around the
+// local `direction`. Each particle lives `startLifetime` seconds (give or take `lifetimeRandom` as a
+// fraction), starts at `startSpeed` (give or take `speedRandom`),
 // falls with gravity times `gravityModifier`, slows by `drag`, and blends its colour and size from the
 // start values to the end values over its life. Storage is fixed at `maxParticles`, taken the first time
 // the emitter plays: births beyond it are dropped and counted, and no frame allocates.
@@ -124,6 +125,8 @@ private:
     bool finished_ = false;
     float cycleTime_ = 0;
     float emitDebt_ = 0;
+    /// Where the emitter was at the end of the last step; streams in world space are born along the way.
+    Vector3 lastOrigin_{0, 0, 0};
     std::int64_t emitted_ = 0;
     std::int64_t dropped_ = 0;
 };

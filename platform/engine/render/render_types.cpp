@@ -17,6 +17,7 @@ void RegisterRenderTypes() {
     r.Register<MeshFilter, Component>("MeshFilter");
     r.Register<Renderer, Behaviour>("Renderer");
     r.Register<MeshRenderer, Renderer>("MeshRenderer");
+    r.Register<ModelRenderer, Renderer>("ModelRenderer");
     r.Register<LineRenderer, Renderer>("LineRenderer");
     r.Register<Light, Behaviour>("Light");
     r.Register<FlareLayer, Behaviour>("FlareLayer");

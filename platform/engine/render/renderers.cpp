@@ -26,6 +26,12 @@ void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
     t.Field("shape", &MeshFilter::shape).Field("size", &MeshFilter::size).Field("center", &MeshFilter::center);
 }
 
+void ModelRenderer::Reflect(TypeBuilder<ModelRenderer>& t) {
+    t.Field("model", &ModelRenderer::model)
+        .Field("variant", &ModelRenderer::variant)
+        .Field("center", &ModelRenderer::center);
+}
+
 // --- Renderer --------------------------------------------------------------------------------------
 
 Renderer::Renderer(const Renderer& other)

@@ -5,6 +5,7 @@
 // on SetMaterial), so changing it changes only this renderer.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/assets/asset_types.h"
@@ -75,6 +76,18 @@ private:
 
 /// Draws the object's MeshFilter.
 class MeshRenderer : public Renderer {};
+
+/// Draws a model a frontend builds by name ("soldier", "tank", "crate", "gun.rifle", ...) in the object's
+/// space, its origin at `center`. Props fill the unit cube (the object's scale sizes them); soldiers,
+/// guns and vehicles come at their own size. `variant` picks a look (a soldier's faction, a gun's skin,
+/// a level's ground); -1 lets the model read it from the object (an NPC's faction).
+class ModelRenderer : public Renderer {
+public:
+    std::string model;
+    int variant = -1;
+    Vector3 center{0, 0, 0};
+    static void Reflect(TypeBuilder<ModelRenderer>& t);
+};
 
 /// A polyline through its positions, in world space unless told otherwise.
 class LineRenderer : public Renderer {

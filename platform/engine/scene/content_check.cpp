@@ -94,6 +94,45 @@ bool HoldsComponent(const GameObject& object, const TypeInfo& type) {
     return false;
 }
 
+// The object's enabled, non-trigger collider, if it has one. By registered name: the physics module is
+// not this library's to link.
+bool HasSolidCollider(const GameObject& object, const TypeInfo& collider) {
+    for (const auto& c : object.Components()) {
+        if (!c->Type().IsA(&collider)) continue;
+        auto* behaviour = dynamic_cast<const Behaviour*>(c.get());
+        if (behaviour && !behaviour->Enabled()) continue;
+        const FieldInfo* trigger = c->Type().FindField("isTrigger");
+        const Value v = trigger ? trigger->get(c->Type().self(const_cast<Component*>(c.get()))) : Value();
+        if (const bool* isTrigger = v.As<bool>(); isTrigger && *isTrigger) continue;
+        return true;
+    }
+    return false;
+}
+
+std::string ObjectPath(const GameObject& g) {
+    std::string path = g.Name();
+    for (const Transform* t = g.transform.Parent(); t; t = t->Parent()) path = t->gameObject.Name() + "/" + path;
+    return path;
+}
+
+// Something the player can bump into or shoot should be seen: an enabled solid collider needs a renderer on
+// its object, above it (a soldier's hit zones) or below it; the player's own parts are left alone. Inactive objects count too (levels and waves
+// are switched on in play). A warning: invisible walls may be meant.
+void CheckVisibleColliders(const GameObject& object, bool rendererAbove, const TypeInfo& collider,
+                           const TypeInfo& renderer, const std::string& file, Diagnostics& diag) {
+    bool drawn = rendererAbove;
+    for (const auto& c : object.Components()) drawn = drawn || c->Type().IsA(&renderer);
+    // The player's own body and vehicle parts are the player's: nothing the player bumps into or shoots.
+    drawn = drawn || object.Tag() == "Player";
+    if (!drawn && HasSolidCollider(object, collider) && !HoldsComponent(object, renderer))
+        diag.Warning(file, "/objects",
+                     fmt::format("{} has an active collider but no renderer on it, above or below it: "
+                                 "the player would be stopped or hit by something unseen",
+                                 ObjectPath(object)));
+    for (const Transform* child : object.transform.Children())
+        CheckVisibleColliders(child->gameObject, drawn, collider, renderer, file, diag);
+}
+
 /// What a scene of the rules must hold, said at the scene file's object list.
 void CheckSceneRule(const ContentRules::Scene& rule, const std::string& file,
                     const std::vector<GameObject*>& roots, Diagnostics& diag) {
@@ -193,6 +232,10 @@ ContentCheck CheckContent(const std::filesystem::path& contentDir, const Content
         std::vector<std::string> included;
         CheckSceneFile(path, context, diag, &included, [&](const std::vector<GameObject*>& roots) {
             if (roots.empty()) diag.Error(path, "/objects", "the scene has no objects: nothing could play");
+            const TypeInfo* collider = TypeRegistry::Get().Find("Collider");
+            const TypeInfo* renderer = TypeRegistry::Get().Find("Renderer");
+            if (collider && renderer)
+                for (const GameObject* root : roots) CheckVisibleColliders(*root, false, *collider, *renderer, path, diag);
             for (const GameObject* root : roots)
                 CollectPaths(*root, "", result.objectPaths);
             for (const ContentRules::Scene& rule : rules.scenes)

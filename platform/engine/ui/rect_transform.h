@@ -1,8 +1,10 @@
 #pragma once
 // Interface placement. A RectTransform places an object's rectangle in its parent's rectangle (or the
 // screen's) by anchors, pivot and offset; the object's Transform stays its 3-D placement. A Canvas is the
-// root of an interface: its rectangle is the whole screen. CanvasGroups switch a subtree's interaction,
-// hit testing and alpha together.
+// root of an interface: its rectangle is the whole screen. A CanvasScaler beside the Canvas scales every
+// pixel offset and size below it (and the texts' font sizes) from a reference resolution to the screen,
+// so a layout made for one screen keeps its proportions on others. CanvasGroups switch a subtree's
+// interaction, hit testing and alpha together.
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/reflection.h"
@@ -26,7 +28,8 @@ public:
     /// Turn about the pivot; drawn by the frontend, ignored by hit testing.
     Quaternion rotation{1, 0, 0, 0};
 
-    /// The rectangle in screen space, resolved against the parent's rectangle or the screen.
+    /// The rectangle in screen space, resolved against the parent's rectangle or the screen; offsets and
+    /// sizes scaled by the canvas's ScaleFactor.
     Rect ScreenRect() const;
     /// The size in pixels.
     Vector2 Size() const { return ScreenRect().Size(); }
@@ -38,7 +41,32 @@ public:
 class Canvas : public Behaviour {
 public:
     int sortingOrder = 0;
+    /// Screen pixels per layout pixel below this canvas: its enabled CanvasScaler's factor, else 1.
+    float ScaleFactor() const;
     static void Reflect(TypeBuilder<Canvas>& t);
+};
+
+/// How a CanvasScaler fits the reference resolution to the screen.
+enum class ScreenMatchMode {
+    /// Between the width's and the height's ratio, on a log scale, by `matchWidthOrHeight`.
+    MatchWidthOrHeight,
+    /// The smaller ratio: the whole reference area stays on screen, the screen's extra shows around it.
+    Expand,
+    /// The larger ratio: the reference area covers the screen.
+    Shrink,
+};
+
+/// Scales a canvas's layout from `referenceResolution` to the screen.
+class CanvasScaler : public Behaviour {
+public:
+    Vector2 referenceResolution{1280, 720};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    /// 0 follows the width, 1 the height.
+    float matchWidthOrHeight = 0;
+
+    /// The factor for a screen of this size.
+    float ScaleFor(Vector2 screen) const;
+    static void Reflect(TypeBuilder<CanvasScaler>& t);
 };
 
 /// Interaction, hit testing and alpha for a whole subtree.

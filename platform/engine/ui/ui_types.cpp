@@ -20,6 +20,8 @@ void RegisterUiTypes() {
     r.Register<Rect>("Rect");
     r.Register<RectTransform, Component>("RectTransform");
     r.Register<Canvas, Behaviour>("Canvas");
+    r.RegisterEnum<ScreenMatchMode>("ScreenMatchMode", {{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}});
+    r.Register<CanvasScaler, Behaviour>("CanvasScaler");
     r.Register<CanvasGroup, Behaviour>("CanvasGroup");
     r.Register<Graphic, Behaviour>("Graphic");
     r.Register<Text, Graphic>("Text");

@@ -148,8 +148,11 @@ void WeaponBehavior::Fire() {
     jitter.z = engine::Random::Range(-s, s);
     const engine::Vector3 direction = engine::Normalized(from.Forward() + jitter);
     const engine::Transform& self = player ? player->transform : transform.Root();
+    ShotEffects* effects = FpsHooks::Effects();
+    if (effects) effects->ShotFired(from.Position(), direction, player != nullptr);
     static thread_local detail::Scratch<engine::RaycastHit> hits;
     if (auto hit = detail::RaycastIgnoring(from.Position(), direction, range, bulletMask, self, hits)) {
+        if (effects) effects->ShotHit(*hit, player != nullptr);
         engine::Rigidbody* body = hit->rigidbody;
         HitInfo info;
         info.damage = damage;

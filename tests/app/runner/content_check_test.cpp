@@ -139,5 +139,43 @@ TEST(ContentCheck, AFileNothingReadsIsPointedOut) {
     EXPECT_EQ(check.diagnostics.All()[0].message, "no part of the game reads this file");
 }
 
+// A collider the player bumps into or shoots at needs something drawn for it: on the object, above it (a
+// soldier's hit zones under the soldier's model) or below it.
+TEST(ContentCheck, ACollidedObjectThatNothingDrawsIsPointedOut) {
+    const std::string crate = R"({"type": "BoxCollider"},
+            {"type": "MeshFilter", "fields": {"shape": "Box"}},
+            {"type": "ModelRenderer", "fields": {"model": "crate"}})";
+    struct Case {
+        const char* reason;
+        std::string file, from, to; ///< the edit
+        const char* warned; ///< the object named, or nullptr for no warning
+    };
+    const std::vector<Case> cases = {
+        {"a crate without its model", "scenes/gameplay/level01.json", crate,
+         R"({"type": "BoxCollider"}, {"type": "MeshFilter", "fields": {"shape": "Box"}})", "Level1/Cover/Crate1"},
+        {"a trigger is not in the way", "scenes/gameplay/level01.json", crate,
+         R"({"type": "BoxCollider", "fields": {"isTrigger": true}})", nullptr},
+        {"a soldier without its model: its hit zones' colliders", "scenes/gameplay/level01.json",
+         R"({"type": "ModelRenderer", "fields": {"model": "soldier", "center": [0, -1, 0]}},)", "",
+         "Level1/Enemies/Insurgent1/Head has"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ContentCopy content;
+        content.Edit(c.file, c.from, c.to);
+        engine::ContentCheck check = content.Check();
+        EXPECT_TRUE(check.Clean()) << check.diagnostics.ToString();
+        int warned = 0;
+        for (const engine::Diagnostic& d : check.diagnostics.All())
+            if (d.warning && d.message.find("no renderer on it") != std::string::npos) {
+                ++warned;
+                if (c.warned) EXPECT_EQ(d.file, content.File("scenes/gameplay.json")) << "the scene that includes it";
+                if (c.warned && d.message.find(c.warned) != std::string::npos) warned += 100;
+            }
+        if (c.warned) EXPECT_GE(warned, 100) << check.diagnostics.ToString();
+        else EXPECT_EQ(warned, 0) << check.diagnostics.ToString();
+    }
+}
+
 } // namespace
 } // namespace runner_test

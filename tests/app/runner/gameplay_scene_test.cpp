@@ -1,17 +1,20 @@
 // The gameplay scene as designed: every level index plays its own root alone, under the right sky, with a
 // tally that completes the mission; the results pay each level's bonus. Its soldiers carry the six hit
-// zones, no AI gun draws a crosshair and no slow motion can lift a pause.
+// zones, no AI gun draws a crosshair, no slow motion can lift a pause, and a fight shows its shots.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "game/combat/location_damage.h"
 #include "game/combat/motion.h"
 #include "game/combat/weapon.h"
 #include "game/flow/level_manager.h"
 #include "game/mission/action_camera.h"
-#include "platform/kits/fps/weapons.h"
+#include "platform/engine/particles/particle_emitter.h"
 #include "platform/engine/render/lighting.h"
+#include "platform/kits/fps/weapons.h"
 #include "tests/app/runner/runner_world.h"
 
 namespace runner_test {
@@ -45,17 +48,24 @@ TEST(GameplayScene, EveryLevelIndexPlaysItsOwnRootAloneUnderItsSky) {
         bool night = index == 3;
         EXPECT_EQ(w.Shown("Sky/NightLight"), night);
         EXPECT_EQ(w.Shown("Sky/DayLight"), !night);
-        const bool tankLevel = index == 7 || index == 10;
-        // Index 6 by the level manager; the tank levels played in the tank alone (7 and the survival mode)
-        // by their own tank interface switch.
-        EXPECT_EQ(w.Shown("Canvas/TankUI"), index == 6 || tankLevel);
+        // Every tank level opens in the tank: 7 and the survival mode are played in it alone, 4 and 6 go on
+        // foot after their battle.
+        const bool tankLevel = index == 4 || index == 6 || index == 7 || index == 10;
+        const bool tankAlone = index == 7 || index == 10;
+        // Index 6 by the level manager, the others by their own tank interface switch.
+        EXPECT_EQ(w.Shown("Canvas/TankUI"), tankLevel);
         EnemyCountManager* tally = w.Tally();
         ASSERT_NE(tally, nullptr);
         EXPECT_TRUE(tally->transform.IsChildOf(w.Levels().LevelsObject[index]->transform)) << "its own tally";
         EXPECT_GE(tally->TotalEnemyToKill, 1);
         EXPECT_GE(tally->SingleEnemyDieEvent.Length(), tally->TotalEnemyToKill);
         if (tankLevel) {
-            EXPECT_EQ(w.Player(), nullptr) << "the tank level leaves the on-foot body";
+            if (tankAlone) {
+                EXPECT_EQ(w.Player(), nullptr) << "the tank level leaves the on-foot body";
+            } else {
+                ASSERT_NE(w.Player(), nullptr);
+                EXPECT_FALSE(w.Player()->Enabled()) << "the on-foot body waits out the battle";
+            }
             ASSERT_NE(w.PlayerTank(), nullptr) << "and hands the tank to the tank cameras";
             EXPECT_TRUE(w.PlayerTank()->transform.IsChildOf(w.Levels().LevelsObject[index]->transform));
         } else {
@@ -80,7 +90,8 @@ TEST(GameplayScene, EveryLevelsSoldiersHaveTheirHitZonesAndItsTurretsDrawNoCross
             for (const char* zone : zones) {
                 const engine::GameObject* part = nullptr;
                 for (int c = 0; c < body.transform.ChildCount(); ++c)
-                    if (body.transform.GetChild(c).gameObject.Name() == zone) part = &body.transform.GetChild(c).gameObject;
+                    if (body.transform.GetChild(c).gameObject.Name() == zone)
+                        part = &body.transform.GetChild(c).gameObject;
                 ASSERT_NE(part, nullptr) << body.Path() << " has no " << zone;
                 EXPECT_TRUE(part->TryGetComponent<LocationDamage>()) << part->Path();
                 EXPECT_TRUE(part->TryGetComponent<engine::Collider>()) << part->Path();
@@ -91,7 +102,8 @@ TEST(GameplayScene, EveryLevelsSoldiersHaveTheirHitZonesAndItsTurretsDrawNoCross
         }
         for (const Weapon* gun : root.GetComponentsInChildren<Weapon>(true))
             if (!gun->playerWeapon)
-                EXPECT_FALSE(gun->showCrosshair) << gun->gameObject.Path() << " would draw on the player's screen";
+                EXPECT_FALSE(gun->showCrosshair)
+                    << gun->gameObject.Path() << " would draw on the player's screen";
     }
 }
 
@@ -152,6 +164,49 @@ TEST(GameplayScene, EveryGunOfTheWeaponSetStartsTheMissionWithoutAnErrorLine) {
         ASSERT_NE(weapons, nullptr);
         EXPECT_EQ(weapons->weaponOrder.Length(), 10);
         EXPECT_EQ(weapons->currentWeapon, gun);
+        EXPECT_EQ(w.capture.Errors(), 0);
+    }
+}
+
+// The autopilot's fight shows its shots: each effect's copies have emitted by the time the mission is
+// won, the player's flash riding on the gun's muzzle and the enemies' in the open.
+TEST(GameplayScene, AFightShowsFlashesShellsTracersAndImpactsBySurface) {
+    struct Case {
+        int level;
+        std::vector<std::string> shown; ///< effect templates, by name
+    } cases[] = {
+        {1, {"MuzzleFlash", "MuzzleSmoke", "Shell", "Tracer", "ImpactBlood"}},
+        {4, {"MuzzleFlash", "ImpactSparks", "ImpactBlood"}}, // the gate turret is metal
+        {9, {"MuzzleFlash", "ImpactSparks", "ImpactDust"}},  // and the one in the ruins
+        {5, {"MuzzleFlash", "ImpactBlood", "ImpactDust"}},   // the helicopter's door gun
+        {7, {"MuzzleFlash", "ImpactBlood", "ImpactDust"}},   // the humvee's gun
+        {10, {"MuzzleFlash", "ImpactBlood", "ImpactDust"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        runner::PilotOptions pilot;
+        pilot.level = c.level;
+        RunnerWorld w(Options(pilot, 600));
+        for (int n = 2; n <= 11; ++n)
+            engine::Settings::SetString(std::to_string(n) + "Unlocked", "Done");
+        ASSERT_TRUE(w.run.Session().LoadSceneNow(0));
+        // Flashes live a few frames, and a copy may serve the player and an enemy in turn: look every frame.
+        int onTheGun = 0, inTheOpen = 0;
+        ASSERT_TRUE(w.Until([&] {
+            const engine::GameObject* muzzle = w.Obj("Player/Camera/Weapons/Muzzle");
+            for (auto* e : w.Engine().FindObjectsOfType<engine::ParticleEmitter>())
+                if (e->ParticleCount() > 0 && e->gameObject.Name().rfind("MuzzleFlash", 0) == 0)
+                    ++(muzzle && e->transform.Parent() == &muzzle->transform ? onTheGun : inTheOpen);
+            return w.Shown("Canvas/CompletePanel");
+        }));
+        std::map<std::string, std::int64_t> emitted;
+        for (auto* e : w.Engine().FindObjectsOfType<engine::ParticleEmitter>(true))
+            for (const std::string& effect : c.shown)
+                if (e->gameObject.Name().rfind(effect, 0) == 0) emitted[effect] += e->EmittedTotal();
+        for (const std::string& effect : c.shown)
+            EXPECT_GT(emitted[effect], 0) << effect << " never showed";
+        if (c.level == 1) EXPECT_GT(onTheGun, 0) << "the player's flash is on the gun";
+        EXPECT_GT(inTheOpen, 0) << "an enemy's flash is where it fired";
         EXPECT_EQ(w.capture.Errors(), 0);
     }
 }

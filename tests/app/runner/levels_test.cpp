@@ -1,6 +1,6 @@
 // Every mission played by the autopilot from the menu, on two seeds each: it must be won, and the
 // timeline must show what the level is built around (head shots by hit zone, turrets, buildings, the
-// mounted guns and objective chains, enemy tanks destroyed).
+// mounted guns and objective chains, enemy tanks destroyed, on levels 5 and 7 before their rides).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,9 +22,9 @@ const LevelCase kLevels[] = {
     {2, {}},
     {3, {}},
     {4, {"turret kill ", "building destroyed: FuelStore"}},
-    {5, {"mode: heli door gun", "objectives complete"}},
+    {5, {"mode: tank", "tank destroyed 3/10", "mode: heli door gun", "objectives complete"}},
     {6, {"checkpoint 5/5 reached", "objectives complete"}},
-    {7, {"mode: humvee gun", "objectives complete"}},
+    {7, {"mode: tank", "tank destroyed 3/10", "mode: humvee gun", "objectives complete"}},
     {8, {"tank destroyed "}},
     {9, {"turret kill ", "building destroyed: SniperTower"}},
     {10, {"mode: heli door gun", "mode: on foot", "objectives complete"}},

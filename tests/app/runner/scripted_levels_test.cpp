@@ -1,16 +1,20 @@
-// The scripted levels from the menu: the autopilot walks the objective chain, boards the helicopter or
-// the humvee where the level's trigger puts it on the gun, fights from there, is put back on the ground
-// by the ride's last signal and finishes on foot. Each is a locked level, reached by seeding its unlock.
+// The scripted levels from the menu: after the tank battle that levels 5 and 7 open with, the autopilot
+// walks the objective chain, boards the helicopter or the humvee where the level's trigger puts it on the
+// gun, fights from there, is put back on the ground by the ride's last signal and finishes on foot. Each
+// is a locked level, reached by seeding its unlock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/mission/action_camera.h"
 #include "game/mission/map_manager.h"
+#include "game/player/convoy_camera.h"
 #include "game/player/infantry_status.h"
 #include "game/player/mounted_gun_aim.h"
 #include "game/player/player_state.h"
+#include "platform/engine/physics/collider.h"
 #include "platform/engine/render/camera.h"
 #include "platform/kits/minimap/minimap.h"
 #include "tests/app/runner/runner_world.h"
@@ -38,7 +42,41 @@ TEST_P(ScriptedLevel, TheAutopilotPlaysItThroughFromTheMenu) {
     ASSERT_TRUE(w.Until([&] { return w.InMission() && w.Player(); }));
     kits::fps::FPSPlayer& player = *w.Player();
 
-    if (!c.modes.empty()) {
+    // Levels 5 and 7 open with their tank battle: the player is handed back on foot where it stood.
+    std::size_t ride = 0;
+    if (!c.modes.empty() && c.modes[0] == "tank") {
+        const engine::Vector3 stood = player.transform.Position();
+        ASSERT_TRUE(w.Until([&] { return !player.Enabled() && w.PlayerTank() && w.Tally(); }));
+        const std::string battle = "Levels/Level" + std::to_string(c.level) + "/TankBattle";
+        std::vector<engine::Bounds> cover;
+        for (engine::Transform* block : w.Obj(battle + "/Cover")->transform.Children())
+            cover.push_back(block->gameObject.GetComponent<engine::BoxCollider>()->GetBounds());
+        // Held weakly: a lost battle unloads the scene.
+        std::vector<engine::Ref<engine::GameObject>> tanks{
+            engine::Ref<engine::GameObject>(&w.PlayerTank()->gameObject)};
+        for (engine::Transform* enemy : w.Obj(battle + "/Enemies")->transform.Children())
+            tanks.emplace_back(&enemy->gameObject);
+        int throughCover = 0;
+        ASSERT_TRUE(w.Until([&] {
+            if (!w.InMission()) return true;
+            for (const auto& tank : tanks)
+                for (const engine::Bounds& b : cover)
+                    throughCover += tank &&
+                                    std::abs(tank->transform.Position().x - b.center.x) < b.extents.x &&
+                                    std::abs(tank->transform.Position().z - b.center.z) < b.extents.z;
+            return player.Enabled();
+        }));
+        EXPECT_EQ(throughCover, 0) << "every tank went round the battle's cover";
+        ASSERT_TRUE(w.InMission()) << "the tank battle was lost";
+        EXPECT_LT(engine::Distance(player.transform.Position(), stood), 0.5f);
+        EXPECT_EQ(w.run.GetTimeline().Current()->kills, 3) << "the battle ends with its third tank";
+        EXPECT_FALSE(w.Engine().FindObjectOfType<Convoy_Camera_Generic>()->isRendering);
+        EXPECT_FALSE(w.Shown("Canvas/TankUI")) << "the view switches go with the tank";
+        ASSERT_NE(w.PlayerTank(), nullptr);
+        EXPECT_FALSE(w.PlayerTank()->gameObject.ActiveInHierarchy()) << "out of the tank";
+        ride = 2;
+    }
+    if (ride < c.modes.size()) {
         ASSERT_TRUE(w.Until([&] { return !player.Enabled(); })) << "never got on a gun";
         w.Frames(1);
         // On the gun: its camera is the view, and the map and minimap follow what the player rides.
@@ -49,7 +87,7 @@ TEST_P(ScriptedLevel, TheAutopilotPlaysItThroughFromTheMenu) {
         PlayerState& state = *PlayerState::Instance();
         engine::Transform* tracked = MapManager::Instance()->_player.Get();
         EXPECT_EQ(kits::minimap::MinimapController::Instance()->player.Get(), tracked);
-        if (c.modes[0] == "humvee gun") {
+        if (c.modes[ride] == "humvee gun") {
             EXPECT_EQ(tracked, &player.transform);
             EXPECT_NE(player.transform.Parent(), nullptr) << "the rig rides under the seat";
         } else {
@@ -73,8 +111,8 @@ TEST_P(ScriptedLevel, TheAutopilotPlaysItThroughFromTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ScriptedLevel,
-                         ::testing::Values(Case{5, 2, {"heli door gun", "on foot"}}, Case{6, 5, {}},
-                                           Case{7, 2, {"humvee gun", "on foot"}},
+                         ::testing::Values(Case{5, 2, {"tank", "on foot", "heli door gun", "on foot"}}, Case{6, 5, {}},
+                                           Case{7, 2, {"tank", "on foot", "humvee gun", "on foot"}},
                                            Case{10, 2, {"heli door gun", "on foot"}}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 

@@ -9,6 +9,7 @@
 
 #include "game/player/convoy_camera.h"
 #include "platform/engine/physics/collider.h"
+#include "platform/engine/render/camera.h"
 #include "platform/kits/path/path_follower.h"
 #include "platform/kits/tank/tank_gun.h"
 #include "tests/app/runner/runner_world.h"
@@ -95,6 +96,35 @@ TEST(TankMission, TheAutopilotDrivesRoundTheCoverAndDestroysEveryEnemyTank) {
              {"level " + level + " started: " + n + " enemies", "tank destroyed 1/" + n,
               "tank destroyed " + n + "/" + n, "mission complete (level " + level + ")"})
             EXPECT_TRUE(has(expected)) << expected;
+        EXPECT_EQ(w.capture.Errors(), 0);
+    }
+}
+
+// Every tank level, the two that open with a tank battle before their rides included: the level manager
+// presses the first view switch one second of game time after the level comes on, and it turns on the
+// follow camera behind the tank the level handed over.
+TEST(TankMission, TheFirstTankViewIsPressedOneSecondIn) {
+    for (const int level : {5, 7, 8, 11}) {
+        SCOPED_TRACE(level);
+        runner::PilotOptions pilot;
+        pilot.level = level;
+        pilot.holdStill = true;
+        RunnerWorld w(Options(pilot));
+        for (int n = 2; n <= 10; ++n)
+            engine::Settings::SetString(std::to_string(n) + "Unlocked", "Done");
+        ASSERT_TRUE(w.run.Session().LoadSceneNow(0));
+        ASSERT_TRUE(w.Until([&] { return w.InMission(); }));
+        const double start = w.GameTime();
+        auto& follow = *w.Engine().FindObjectOfType<Convoy_Camera_Generic>();
+        ASSERT_TRUE(w.Until([&] { return w.GameTime() - start > 0.9; }));
+        EXPECT_FALSE(follow.isRendering) << "not before the second is up";
+        ASSERT_TRUE(w.Until([&] { return follow.isRendering; }, 60));
+        EXPECT_NEAR(w.GameTime() - start, 1.0, 0.05);
+        ASSERT_NE(w.PlayerTank(), nullptr);
+        EXPECT_EQ(follow.playerCar.Get(), w.PlayerTank());
+        EXPECT_TRUE(w.PlayerTank()->gameObject.ActiveInHierarchy());
+        EXPECT_FALSE(w.Obj("TankCameras/Gunner")->TryGetComponent<engine::Camera>()->Enabled())
+            << "the first view is the follow camera, not the gun view";
         EXPECT_EQ(w.capture.Errors(), 0);
     }
 }

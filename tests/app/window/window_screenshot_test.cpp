@@ -25,9 +25,17 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "app/runner/autopilot.h"
+#include "app/runner/game_session.h"
+#include "app/window/combat_feedback.h"
 #include "app/window/interface_walk.h"
+#include "app/window/models.h"
 #include "app/host/game_host.h"
 #include "app/window/device_input.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/render/camera.h"
+#include "platform/kits/fps/npc.h"
+#include "platform/kits/fps/weapons.h"
 #include "platform/engine/platform_services/screen.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/support/test_support.h"
@@ -445,15 +453,172 @@ TEST_F(WindowScreenshotTest, PauseButtonShowsThePausePanelAndResumeHidesIt) {
     ASSERT_TRUE(paused.Loaded());
     ASSERT_TRUE(resumed.Loaded());
 
-    // The panel's dark frame covers the whole screen and dims the HUD under it; its Resume button is darker
-    // still.
+    // The panel's dark, opaque frame covers the whole screen and hides the HUD under it; its Resume button
+    // stands out from it.
     EXPECT_GT(DifferingPoints(paused, resumed), 5000u) << "the pause panel did not cover the screen";
     EXPECT_LT(Brightness(paused.At(100, 400)) + 90, Brightness(resumed.At(100, 400)));
-    EXPECT_LT(Brightness(paused.At(500, 270)) + 20, Brightness(paused.At(100, 400))) << "no Resume button";
+    EXPECT_GT(std::abs(Brightness(paused.At(500, 270)) - Brightness(paused.At(100, 400))), 40) << "no Resume button";
     EXPECT_FALSE(Near(paused, kCrosshairX, kCrosshairY, "#ffc83d"));
     // Resumed: the HUD again, undimmed.
     EXPECT_TRUE(Near(resumed, kCrosshairX, kCrosshairY, "#ffc83d"));
     EXPECT_TRUE(Near(resumed, kHealthX, kHealthY, "#c83232"));
+}
+
+// The autopilot's run in level 1, replayed headless frame by frame as the window plays it (same seed, frame
+// time and frames): the first frame whose crosshair ray meets a living enemy, and the first frame the
+// player's kill marker shows. 0 where it never happens.
+struct FightPlan {
+    int enemyInSight = 0, enemyFaction = 2;
+    int killShown = 0;
+};
+
+FightPlan PlanFight(int lastFrame) {
+    FightPlan plan;
+    runner::GameSession game;
+    runner::SessionOptions so;
+    so.memoryStore = true;
+    if (game.Open(so) || !game.LoadSceneNow(0)) return plan;
+    runner::PilotOptions po;
+    po.level = 1;
+    runner::Autopilot pilot(game, po);
+    frontend::CombatFeedback feedback;
+    int armed = 0;
+    for (int frame = 1; frame <= lastFrame && (!plan.enemyInSight || !plan.killShown); ++frame) {
+        pilot.Act();
+        game.Step();
+        if (game.SceneIndex() <= 0) continue;
+        feedback.Update(game.GetEngine().GetClock().time);
+        if (!plan.killShown && feedback.State().sinceKill < 0.15) plan.killShown = frame;
+        const engine::Camera* camera = engine::Camera::Main();
+        if (plan.enemyInSight || !camera) continue;
+        // With the gun up for a moment, as when the player fires at it.
+        auto* weapons = game.GetEngine().FindObjectOfType<kits::fps::PlayerWeapons>();
+        armed = weapons && weapons->CurrentWeapon() && !weapons->switching ? armed + 1 : 0;
+        if (armed < 30) continue;
+        // The first hit past the player's own body.
+        const std::vector<engine::RaycastHit> hits =
+            engine::Physics::RaycastAll(camera->transform.Position(), camera->transform.Forward(), 35);
+        const engine::RaycastHit* hit = nullptr;
+        for (const engine::RaycastHit& h : hits)
+            if (h.transform && !h.transform->gameObject.GetComponentInParent<kits::fps::FPSPlayer>().Get()) {
+                hit = &h;
+                break;
+            }
+        if (!hit) continue;
+        for (engine::Transform* t = hit->transform; t; t = t->Parent())
+            if (auto* ai = t->gameObject.TryGetComponent<kits::fps::AI>()) {
+                auto* damage = t->gameObject.TryGetComponent<kits::fps::CharacterDamage>();
+                if (ai->factionNum != 1 && damage && !damage->dead) {
+                    plan.enemyInSight = frame;
+                    plan.enemyFaction = ai->factionNum;
+                }
+                break;
+            }
+    }
+    return plan;
+}
+
+// Pixels in the box around (cx, cy) whose hue matches the colour: lit or shaded, the same proportions.
+int HuePixels(const Picture& p, int cx, int cy, int half, engine::Color colour) {
+    const float sum = colour.r + colour.g + colour.b;
+    const float wantR = colour.r / sum, wantG = colour.g / sum;
+    int n = 0;
+    for (int y = std::max(0, cy - half); y < std::min(p.Height(), cy + half); ++y)
+        for (int x = std::max(0, cx - half); x < std::min(p.Width(), cx + half); ++x) {
+            const Rgb c = p.At(x, y);
+            const float total = static_cast<float>(c.r + c.g + c.b);
+            if (total < 60) continue; // too dark to tell
+            if (std::fabs(c.r / total - wantR) < 0.03f && std::fabs(c.g / total - wantG) < 0.03f) ++n;
+        }
+    return n;
+}
+
+TEST_F(WindowScreenshotTest, TheAutopilotSeesASoldierAtTheCrosshairHoldsItsGunAndSeesItsKill) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    const FightPlan plan = PlanFight(1800);
+    ASSERT_GT(plan.enemyInSight, 0) << "the autopilot never had an enemy in its sights";
+    ASSERT_GT(plan.killShown, 0) << "the autopilot killed nobody";
+
+    ASSERT_EQ(Shoot("enemy_in_sight.png", "--autopilot --level 1 --frames " + std::to_string(plan.enemyInSight)), 0)
+        << "see " << Artifact("enemy_in_sight.png.log");
+    const Picture sight(Artifact("enemy_in_sight.png"));
+    ASSERT_TRUE(sight.Loaded());
+    EXPECT_GE(HuePixels(sight, kCrosshairX, kCrosshairY, 24, frontend::FactionUniform(plan.enemyFaction)), 12)
+        << "no soldier's uniform at the crosshair in frame " << plan.enemyInSight;
+
+    // The gun in hand: the same frame without it differs in the lower right only.
+    ASSERT_EQ(Shoot("enemy_in_sight_no_gun.png",
+                    "--autopilot --level 1 --no-gun-in-hand --frames " + std::to_string(plan.enemyInSight)),
+              0)
+        << "see " << Artifact("enemy_in_sight_no_gun.png.log");
+    const Picture bare(Artifact("enemy_in_sight_no_gun.png"));
+    ASSERT_TRUE(bare.Loaded());
+    auto changed = [&](int x0, int y0, int x1, int y1) {
+        int n = 0, all = 0;
+        for (int y = y0; y < y1; y += 4)
+            for (int x = x0; x < x1; x += 4, ++all) {
+                const Rgb p = sight.At(x, y), q = bare.At(x, y);
+                if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24) ++n;
+            }
+        return static_cast<double>(n) / all;
+    };
+    EXPECT_GT(changed(760, 480, 1180, 720), 0.3) << "no gun in the lower right";
+    EXPECT_LT(changed(0, 0, 640, 360), 0.01) << "the gun should not reach the upper left";
+    EXPECT_LT(changed(0, 540, 320, 720), 0.01) << "the gun should not reach the lower left";
+
+    // The kill marker: a red ring about the crosshair.
+    ASSERT_EQ(Shoot("kill.png", "--autopilot --level 1 --frames " + std::to_string(plan.killShown)), 0)
+        << "see " << Artifact("kill.png.log");
+    const Picture kill(Artifact("kill.png"));
+    ASSERT_TRUE(kill.Loaded());
+    const int ring = static_cast<int>(720 * 0.055f);
+    int red = 0;
+    for (int a = 0; a < 360; a += 10) {
+        const int x = kCrosshairX + static_cast<int>(std::lround(ring * std::cos(a * 0.0174533)));
+        const int y = kCrosshairY + static_cast<int>(std::lround(ring * std::sin(a * 0.0174533)));
+        const Rgb c = kill.At(x, y);
+        if (c.r > 170 && c.g < 90 && c.b < 90) ++red;
+    }
+    EXPECT_GE(red, 24) << "no kill marker in frame " << plan.killShown;
+}
+
+// The HUD where the engine lays it out on a small screen, a phone and full HD: the health bar's red at its
+// left end and the crosshair at the centre.
+TEST_F(WindowScreenshotTest, TheHudStaysOnScreenOnSmallPhoneAndLargeScreens) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{2400, 1080}, std::pair{1920, 1080}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        // The health bar's place, from the layout the engine makes at this size.
+        engine::Rect health;
+        {
+            runner::GameSession game;
+            runner::SessionOptions so;
+            so.memoryStore = true;
+            ASSERT_FALSE(game.Open(so));
+            ASSERT_TRUE(game.Host().OpenLevel(1));
+            game.Step();
+            engine::Screen::SetSize(w, h);
+            engine::GameObject* canvas = game.GetEngine().FindByName("Canvas");
+            engine::Transform* t = canvas ? canvas->transform.Find("HUD/Health/Fill") : nullptr;
+            ASSERT_NE(t, nullptr);
+            health = t->gameObject.TryGetComponent<engine::RectTransform>()->ScreenRect();
+        }
+        ASSERT_GE(health.x, 0);
+        ASSERT_LE(health.x + health.width, w);
+
+        const std::string name = "hud_" + size + ".png";
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 2560x1440x24' '" +
+                                    std::string(FPS_WINDOW_BINARY) + "' --size " + size + " --data-dir '" +
+                                    data_.Path().string() + "' --fresh --no-sound --screenshot '" + Artifact(name) +
+                                    "' --autopilot --level 1 --frames 200 >'" + Artifact(name) + ".log' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "see " << Artifact(name) << ".log";
+        const Picture p(Artifact(name));
+        ASSERT_TRUE(p.Loaded());
+        ASSERT_EQ(p.Width(), w);
+        EXPECT_TRUE(Near(p, static_cast<int>(health.x) + 4, h - static_cast<int>(health.Center().y), "#c83232"));
+        EXPECT_TRUE(Near(p, w / 2, h / 2, "#ffc83d"));
+    }
 }
 
 } // namespace

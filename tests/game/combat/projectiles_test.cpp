@@ -4,6 +4,7 @@
 
 #include "game/combat/projectiles.h"
 #include "platform/engine/core/input.h"
+#include "platform/engine/particles/particle_emitter.h"
 #include "platform/kits/fps/explosive.h"
 #include "tests/game/combat/combat_world.h"
 
@@ -149,7 +150,8 @@ TEST(FireBullet, APoolSendsItsBulletsAgainOldestFirstAndRemakesOneGoneInATrigger
     w.Template("BulletTemplate", R"({"tag": "Weapon", "components": [
               {"type": "SphereCollider", "fields": {"radius": 0.05}},
               {"type": "Rigidbody", "fields": {"mass": 0.05, "useGravity": false}},
-              {"type": "BulletBehaviour"}]})");
+              {"type": "BulletBehaviour"},
+              {"type": "ParticleEmitter", "fields": {"duration": 0.05, "rateOverTime": 200, "startLifetime": 0.05}}]})");
     w.Load(combat_test::Replaced(VisibleBulletRange(), R"({"Bullet": {"asset": "BulletTemplate"}})",
                                  R"({"Bullet": {"asset": "BulletTemplate"}, "poolSize": 2})"));
     auto bullets = [&] {
@@ -168,8 +170,11 @@ TEST(FireBullet, APoolSendsItsBulletsAgainOldestFirstAndRemakesOneGoneInATrigger
     ASSERT_EQ(bullets().size(), 2u);
     engine::GameObject* oldest = bullets()[0];
     engine::GameObject* other = bullets()[1];
+    auto* tracer = oldest->TryGetComponent<engine::ParticleEmitter>();
+    ASSERT_FALSE(tracer->IsPlaying()) << "its short trail has ended";
     gun.Fire(); // the pool is full: the first bullet goes out again from the muzzle
     EXPECT_EQ(bullets().size(), 2u) << "no third bullet";
+    EXPECT_TRUE(tracer->IsPlaying()) << "its trail again";
     auto* body = oldest->TryGetComponent<engine::Rigidbody>();
     w.Frames(2);
     const engine::Vector3 muzzle = w.Object("Player/Camera/Weapons/Gun/Muzzle")->transform.Position();

@@ -361,6 +361,8 @@ TEST(WeaponEffects, AReusedCopyPlaysItsBurstsAgainAtItsNewPlace) {
         {"emitters on children", 0, 2, engine::ParticleStopAction::None},
         {"more emitters than a slot keeps", 1, 5, engine::ParticleStopAction::None},
         {"a copy switched off when its burst ended", 1, 0, engine::ParticleStopAction::Disable},
+        {"parts switched off when their bursts ended", 0, 2, engine::ParticleStopAction::Disable},
+        {"parts switched off past what a slot keeps", 0, 5, engine::ParticleStopAction::Disable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,6 +372,7 @@ TEST(WeaponEffects, AReusedCopyPlaysItsBurstsAgainAtItsNewPlace) {
             auto& e = g.AddComponent<engine::ParticleEmitter>();
             e.bursts.push_back({0, 3});
             e.startLifetime = 0.05f;
+            e.duration = 0.05f; // stopped well within the frames below, so the stop action runs
             e.stopAction = c.stop;
         };
         for (int i = 0; i < c.onRoot; ++i)

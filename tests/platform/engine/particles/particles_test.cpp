@@ -2,6 +2,8 @@
 // storage (full: births dropped and counted; no frame allocates), local and world space, stop actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/engine_types.h"
 #include "platform/engine/particles/particle_emitter.h"
@@ -145,4 +147,58 @@ TEST(Particles, ACopyPlaysAgainWithItsOwnStorageAndStopActionDisable) {
     EXPECT_FALSE(copy.ActiveSelf()) << "deactivated once done";
     copy.SetActive(true);
     EXPECT_EQ(played->ParticleCount(), 3) << "plays again when enabled";
+}
+
+TEST(Particles, EffectsLeaveTheGameRandomSequenceAlone) {
+    // The game's next draws, with no emitter at all.
+    std::vector<float> expected;
+    {
+        ParticleWorld w;
+        for (int i = 0; i < 4; ++i)
+            expected.push_back(engine::Random::Value());
+    }
+    ParticleWorld w;
+    ParticleEmitter& e = w.Emitter([](ParticleEmitter& p) {
+        p.bursts.push_back({0, 50});
+        p.rateOverTime = 100;
+        p.speedRandom = 0.5f;
+        p.lifetimeRandom = 0.5f;
+        p.shapeRadius = 0.2f;
+        p.coneAngle = 40;
+    });
+    w.engine.StepFrames(10);
+    ASSERT_GT(e.EmittedTotal(), 50);
+    for (float value : expected)
+        EXPECT_EQ(engine::Random::Value(), value) << "an effect drew from the game's random source";
+    // Still spread: the particles' own stream varies them.
+    EXPECT_NE(e.Velocity(0).x, e.Velocity(1).x);
+}
+
+TEST(Particles, AFastEmitterStreamsAnEvenTrailAndAReplayStartsWhereItStands) {
+    ParticleWorld w;
+    ParticleEmitter& e = w.Emitter([](ParticleEmitter& p) {
+        p.rateOverTime = 600; // ten a frame
+        p.looping = true;
+        p.startSpeed = 0;
+        p.startLifetime = 10;
+        p.maxParticles = 100;
+    });
+    w.engine.StepFrames(1);
+    e.Clear();
+    e.transform.SetPosition({0, 0, 5}); // 5 m in one frame
+    w.engine.StepFrames(1);
+    ASSERT_EQ(e.ParticleCount(), 10);
+    std::vector<float> zs;
+    for (int i = 0; i < e.ParticleCount(); ++i)
+        zs.push_back(e.WorldPosition(i).z);
+    std::sort(zs.begin(), zs.end());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(zs[static_cast<std::size_t>(i)], 0.5f * static_cast<float>(i + 1), 1e-4) << "evenly along the way";
+
+    // Moved, then played again (a reused copy): no trail back to where it was.
+    e.transform.SetPosition({0, 0, 50});
+    e.Restart();
+    w.engine.StepFrames(1);
+    for (int i = 0; i < e.ParticleCount(); ++i)
+        EXPECT_NEAR(e.WorldPosition(i).z, 50, 1e-4);
 }

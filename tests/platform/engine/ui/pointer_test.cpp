@@ -60,6 +60,53 @@ TEST_F(UiTest, RectanglesResolveAgainstParentOrScreen) {
     EXPECT_EQ(canvas.GetComponent<RectTransform>()->ScreenRect(), (Rect{0, 0, 800, 600}));
 }
 
+TEST_F(UiTest, CanvasScalerScalesOffsetsAndSizesFromTheReferenceResolution) {
+    struct Case {
+        const char* reason;
+        int width, height;
+        ScreenMatchMode mode;
+        float match;
+        float scale;
+    };
+    // Reference 1280 x 720.
+    const std::vector<Case> cases = {
+        {"the reference screen itself", 1280, 720, ScreenMatchMode::MatchWidthOrHeight, 0, 1},
+        {"twice the size, by width", 2560, 1440, ScreenMatchMode::MatchWidthOrHeight, 0, 2},
+        {"a phone, by height", 2400, 1080, ScreenMatchMode::MatchWidthOrHeight, 1, 1.5f},
+        {"half-way on a log scale: twice as wide, half as high", 2560, 360, ScreenMatchMode::MatchWidthOrHeight, 0.5f, 1},
+        {"expand takes the smaller ratio (21:9)", 2560, 1080, ScreenMatchMode::Expand, 0, 1.5f},
+        {"expand takes the smaller ratio (4:3)", 960, 720, ScreenMatchMode::Expand, 1, 0.75f},
+        {"shrink takes the larger ratio", 960, 720, ScreenMatchMode::Shrink, 0, 1},
+    };
+    auto& canvas = MakeCanvas();
+    auto& scaler = canvas.AddComponent<CanvasScaler>();
+    // A 100 x 50 button 20 px in from the top right corner, with a 10 px label inside its left edge.
+    auto& button = engine.CreateObject("Button");
+    button.transform.SetParent(&canvas.transform);
+    auto& rt = button.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = {1, 1};
+    rt.anchoredPosition = {-20, -20};
+    rt.sizeDelta = {100, 50};
+    auto& label = *MakeRect("Label", button, {10, 0, 40, 50}).TryGetComponent<RectTransform>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Screen::SetSize(c.width, c.height);
+        scaler.screenMatchMode = c.mode;
+        scaler.matchWidthOrHeight = c.match;
+        const float k = c.scale, w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+        EXPECT_NEAR(canvas.TryGetComponent<Canvas>()->ScaleFactor(), k, 1e-4f);
+        const Rect r = rt.ScreenRect();
+        EXPECT_NEAR(r.x, w - 120 * k, 1e-3f);
+        EXPECT_NEAR(r.y, h - 70 * k, 1e-3f);
+        EXPECT_NEAR(r.width, 100 * k, 1e-3f);
+        EXPECT_NEAR(label.ScreenRect().x, r.x + 10 * k, 1e-3f) << "nested offsets scale too";
+        EXPECT_EQ(canvas.TryGetComponent<RectTransform>()->ScreenRect(), (Rect{0, 0, w, h}));
+    }
+    // A disabled scaler leaves the layout in screen pixels.
+    scaler.SetEnabled(false);
+    EXPECT_EQ(rt.ScreenRect().width, 100);
+}
+
 TEST_F(UiTest, TopmostHitIsLastInHierarchyOrderAmongTargets) {
     auto& canvas = MakeCanvas();
     auto& back = MakeRect("Back", canvas, {0, 0, 400, 400});

@@ -400,6 +400,77 @@ TEST(FpsHooks, AutoAimAndDeathSoundsReachTheGame) {
     EXPECT_TRUE(FpsHooks::NpcObservers().empty());
 }
 
+namespace {
+/// The game's shot effects, noting each call and what the struck NPC still had when it came.
+class ShotLog final : public ShotEffects {
+public:
+    struct Hit {
+        std::string struck;
+        bool isPlayer;
+        float hitPointsThen;
+        Vector3 point;
+    };
+    int playerShots = 0, npcShots = 0;
+    std::vector<Hit> hits;
+    void ShotFired(Vector3 origin, Vector3 direction, bool isPlayer) override {
+        (void)origin;
+        EXPECT_NEAR(engine::Length(direction), 1, 1e-4);
+        (isPlayer ? playerShots : npcShots)++;
+    }
+    void ShotHit(const engine::RaycastHit& hit, bool isPlayer) override {
+        auto npc = hit.collider->gameObject.GetComponentInParent<CharacterDamage>();
+        hits.push_back({hit.collider->gameObject.Name(), isPlayer, npc ? npc->hitPoints : -1, hit.point});
+    }
+};
+} // namespace
+
+// Shots and hits reach the game's effects: each shot once, each hit before its damage, from the player's
+// gun and the NPCs' alike.
+TEST(FpsHooks, ShotEffectsSeeEveryShotAndEveryHitBeforeItsDamage) {
+    ShotLog effects;
+    FpsHooks::SetShotEffects(&effects);
+    {
+        FpsWorld w;
+        w.LoadFight();
+        w.Frames(10);
+        w.ShootUntilDead("Enemy1");
+        auto* gun = w.Find<WeaponBehavior>("Gun4");
+        EXPECT_EQ(effects.playerShots, gun->shotsFired);
+        int playerHits = 0;
+        for (const ShotLog::Hit& h : effects.hits) {
+            if (!h.isPlayer) continue;
+            ++playerHits;
+            if (h.struck == "Enemy1")
+                EXPECT_GT(h.hitPointsThen, 0) << "reported before the damage that kills";
+        }
+        EXPECT_GE(playerHits, 1);
+        EXPECT_TRUE(w.Find<CharacterDamage>("Enemy1")->dead);
+
+        // The NPCs fire back at the player (hits and misses) from their eyes.
+        w.Seconds(4);
+        int npcShots = 0, npcHits = 0;
+        for (const char* npc : {"Enemy1", "Enemy2", "Enemy3"}) {
+            npcShots += w.Find<NPCAttack>(npc)->shotsFired;
+            npcHits += w.Find<NPCAttack>(npc)->shotsHit;
+        }
+        ASSERT_GT(npcHits, 0);
+        EXPECT_GT(npcShots, npcHits) << "the fixture's NPCs miss as well";
+        EXPECT_EQ(effects.npcShots, npcShots) << "misses show their flash too";
+        int reported = 0;
+        for (const ShotLog::Hit& h : effects.hits)
+            reported += !h.isPlayer;
+        EXPECT_EQ(reported, npcHits) << "only hits show an impact";
+        EXPECT_EQ(w.capture.Errors(), 0);
+    }
+    FpsHooks::ClearShotEffects(&effects);
+    EXPECT_EQ(FpsHooks::Effects(), nullptr);
+    ShotLog other;
+    FpsHooks::SetShotEffects(&other);
+    FpsHooks::ClearShotEffects(&effects);
+    EXPECT_EQ(FpsHooks::Effects(), &other) << "clearing someone else's hook leaves it";
+    FpsHooks::ClearShotEffects(&other);
+}
+
 TEST(FpsHooks, AudioUtilityPlaysAtThePoint) {
     FpsWorld w;
     w.LoadFight();
