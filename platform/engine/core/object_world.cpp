@@ -11,11 +11,6 @@
 
 namespace engine {
 
-namespace {
-/// Objects in a tree switched off at once (a soldier and its hit zones) that fit without growing.
-constexpr std::size_t kTreeRoom = 64;
-} // namespace
-
 // --- Lifecycle -------------------------------------------------------------------------------------
 
 void Engine::Attached(Component& c) {
@@ -80,11 +75,24 @@ void Engine::RunPendingStarts() {
 void Engine::SetActive(GameObject& g, bool active) {
     if (g.destroyed_ || g.activeSelf_ == active) return;
     g.activeSelf_ = active;
-    Reparented(g, g.activeInHierarchy_);
+    // The phase lists hold inactive objects too: only a new place in the hierarchy changes their order.
+    ApplyActive(g, g.activeInHierarchy_);
 }
 
 void Engine::Reparented(GameObject& g, bool wasActive) {
     orderDirty_ = true;
+    ApplyActive(g, wasActive);
+}
+
+std::vector<GameObject*>& Engine::ActivationScratch() {
+    if (activationDepth_ == activationScratch_.size())
+        activationScratch_.push_back(std::make_unique<std::vector<GameObject*>>());
+    std::vector<GameObject*>& list = *activationScratch_[activationDepth_];
+    list.clear();
+    return list;
+}
+
+void Engine::ApplyActive(GameObject& g, bool wasActive) {
     Transform* parent = g.transform.Parent();
     bool parentActive = parent ? parent->gameObject.activeInHierarchy_ : true;
     bool now = g.activeSelf_ && parentActive;
@@ -95,7 +103,12 @@ void Engine::Reparented(GameObject& g, bool wasActive) {
 
 void Engine::ActivateTree(GameObject& root) {
     // Flags first, for the whole tree, so a callback that looks at children sees them active.
-    std::vector<GameObject*> woken;
+    std::vector<GameObject*>& woken = ActivationScratch();
+    ++activationDepth_;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{activationDepth_};
     auto mark = [&](auto& self, GameObject& g, bool parentActive) -> void {
         if (!g.activeSelf_ || !parentActive) return; // an inactive child keeps its subtree inactive
         g.activeInHierarchy_ = true;
@@ -124,14 +137,12 @@ void Engine::WakeInOrder(const std::vector<GameObject*>& objects) {
 }
 
 void Engine::DeactivateTree(GameObject& root) {
-    // One list per nesting level (a callback here may deactivate another tree), kept between calls.
-    if (deactivateDepth_ == deactivateScratch_.size()) deactivateScratch_.emplace_back().reserve(kTreeRoom);
-    std::vector<GameObject*>& stopped = deactivateScratch_[deactivateDepth_++];
-    stopped.clear();
+    std::vector<GameObject*>& stopped = ActivationScratch();
+    ++activationDepth_;
     struct Leave {
         std::size_t& depth;
         ~Leave() { --depth; }
-    } leave{deactivateDepth_};
+    } leave{activationDepth_};
     auto mark = [&](auto& self, GameObject& g) -> void {
         if (!g.activeInHierarchy_) return;
         g.activeInHierarchy_ = false;
