@@ -239,6 +239,9 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<std::vector<GameObject*>>> activationScratch_;
     std::size_t activationDepth_ = 0;
+    // Empty, with capacity: FlushDestroyed's buffers between flushes.
+    std::vector<Component*> spareComponents_;
+    std::vector<GameObject*> spareObjects_, spareFreed_;
 
     // Scenes.
     std::vector<SceneEntry> sceneList_;

@@ -468,8 +468,10 @@ void Engine::FlushDestroyed() {
     orderDirty_ = true;
     // Teardown callbacks may destroy more; go round until nothing is left.
     for (int round = 0; round < 64 && (!destroyedObjects_.empty() || !destroyedComponents_.empty()); ++round) {
+        // The lists trade buffers with spares kept on the engine: a fight's deaths reuse them.
         std::vector<Component*> components;
         components.swap(destroyedComponents_);
+        destroyedComponents_.swap(spareComponents_);
         for (Component* c : components) {
             if (c->gameObject.destroyed_) continue; // its object's teardown covers it
             TearDownComponent(*c);
@@ -479,12 +481,20 @@ void Engine::FlushDestroyed() {
         }
         std::vector<GameObject*> objects;
         objects.swap(destroyedObjects_);
+        destroyedObjects_.swap(spareObjects_);
         // Callbacks tree by tree; the memory goes after the round, so a later tree's callbacks never meet a
         // freed object in a list (destroyed ones are skipped by every walk).
         std::vector<GameObject*> freed;
+        freed.swap(spareFreed_);
         for (GameObject* g : objects) TearDown(*g, freed);
         DetachPending(objects);
         for (auto it = freed.rbegin(); it != freed.rend(); ++it) Free(**it);
+        components.clear();
+        spareComponents_.swap(components);
+        objects.clear();
+        spareObjects_.swap(objects);
+        freed.clear();
+        spareFreed_.swap(freed);
         std::erase_if(pendingStarts_, [](Component* c) { return c->destroyed_; });
     }
 }
