@@ -253,7 +253,13 @@ TEST_F(WindowScreenshotTest, DemoSceneShowsItsWorldAndInterfaceWhereTheSceneSays
     EXPECT_FALSE(Near(p, 220, 172, "#c62828"));  // ... and not the other half
     EXPECT_TRUE(Near(p, 520, 610, "#e65100"));   // PlayButton
     EXPECT_FALSE(Near(p, 1100, 300, "#6a1b9a")); // ClickedPanel starts hidden
-    EXPECT_TRUE(Near(p, 640, 214, "#ff00ff"));   // Spark, a particle drawn as a square facing the camera
+    // Spark, a particle drawn as a soft round puff: magenta at its heart, not in its square's corner.
+    const auto magenta = [&](int x, int y) {
+        const Rgb c = p.At(x, y);
+        return c.r > 180 && c.b > 180 && c.g < 80;
+    };
+    EXPECT_TRUE(magenta(640, 214));
+    EXPECT_FALSE(magenta(618, 192));
     // The world under the interface: the sky above the horizon, the ground below, lit meshes between.
     EXPECT_FALSE(Near(p, 640, 200, "#000000"));
     EXPECT_FALSE(Near(p, 640, 550, "#000000"));
