@@ -1,9 +1,9 @@
 # The browser build's libraries. find_package sees nothing under emscripten, so the same target names are
 # made here: header-only libraries through a folder of links (never -I/usr/include, which would shadow
-# emscripten's libc), and Bullet, SQLite, Dear ImGui and GoogleTest compiled from Debian's source packages,
-# which ./fps web unpacks into FPS_WEB_DEPS.
+# emscripten's libc), and Bullet, SQLite, Dear ImGui, Recast/Detour and GoogleTest compiled from Debian's
+# source packages, which ./fps web unpacks into FPS_WEB_DEPS.
 set(FPS_WEB_DEPS "${PROJECT_SOURCE_DIR}/build-web-deps" CACHE PATH "Unpacked source packages for the web build")
-foreach(dir bullet sqlite3 imgui)
+foreach(dir bullet sqlite3 imgui recastnavigation)
   if(NOT EXISTS "${FPS_WEB_DEPS}/${dir}")
     message(FATAL_ERROR "${FPS_WEB_DEPS}/${dir} is missing: run ./fps web --build-only to fetch it")
   endif()
@@ -56,6 +56,18 @@ add_library(fps_web_imgui STATIC
 target_include_directories(fps_web_imgui SYSTEM PUBLIC "${FPS_WEB_DEPS}/imgui")
 target_compile_definitions(fps_web_imgui PUBLIC IMGUI_IMPL_OPENGL_ES3)
 target_compile_options(fps_web_imgui PRIVATE -O2 -w -sUSE_GLFW=3)
+
+# Named as the system libraries are, so the navigation library links these in the browser build.
+set(FPS_WEB_RECAST "${FPS_WEB_DEPS}/recastnavigation")
+file(GLOB FPS_WEB_RECAST_SOURCES "${FPS_WEB_RECAST}/Recast/Source/*.cpp")
+file(GLOB FPS_WEB_DETOUR_SOURCES "${FPS_WEB_RECAST}/Detour/Source/*.cpp")
+add_library(Recast STATIC ${FPS_WEB_RECAST_SOURCES})
+target_include_directories(Recast SYSTEM PUBLIC "${FPS_WEB_RECAST}/Recast/Include")
+add_library(Detour STATIC ${FPS_WEB_DETOUR_SOURCES})
+target_include_directories(Detour SYSTEM PUBLIC "${FPS_WEB_RECAST}/Detour/Include")
+foreach(t Recast Detour)
+  target_compile_options(${t} PRIVATE -O2 -w)
+endforeach()
 
 if(FPS_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -2,8 +2,11 @@
 // Sections: finding the menu's marks and buttons; acting (clicks, the menu, the shop, the mission); the
 // fight (looking, seeing, walking and aiming); the runner's content rules.
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 #include <fmt/format.h>
 
 #include "app/runner/game_session.h"
@@ -45,6 +48,8 @@ constexpr const char* kStoreNext = "Canvas/GunPanel/Store/Next";
 constexpr const char* kStoreBuy = "Canvas/GunPanel/Store/Buy";
 constexpr const char* kStoreYes = "Canvas/GunPanel/Store/Confirm/Yes";
 constexpr const char* kStoreEquip = "Canvas/GunPanel/Store/Equip";
+constexpr const char* kStoreRedDot = "Canvas/GunPanel/Store/RedDot";
+constexpr const char* kStoreHolographic = "Canvas/GunPanel/Store/Holographic";
 constexpr const char* kQuitNo = "Canvas/QuitPanel/No";
 constexpr const char* kNext = "Canvas/CompletePanel/Next";
 constexpr const char* kFailedMenu = "Canvas/FailedPanel/Menu";
@@ -206,37 +211,114 @@ void Autopilot::InMenu() {
     }
 }
 
-std::optional<Autopilot::ShopPlan> Autopilot::PlanPurchase() {
+namespace {
+
+/// The figures a fight turns on, as the store's record gives them.
+struct GunFigures {
+    int power = 0;
+    int range = 0;
+    int magazine = 0;
+};
+
+/// Empty when a figure is not a whole number: such a record cannot be judged.
+std::optional<GunFigures> FiguresOf(const Weapons& record) {
+    GunFigures figures;
+    const std::pair<const std::string*, int*> fields[] = {{&record.Specs.Power, &figures.power},
+                                                          {&record.Specs.Range, &figures.range},
+                                                          {&record.Specs.Magazine, &figures.magazine}};
+    for (const auto& [text, value] : fields) {
+        const char* end = text->data() + text->size();
+        auto [stop, error] = std::from_chars(text->data(), end, *value);
+        if (error != std::errc{} || stop != end) return std::nullopt;
+    }
+    return figures;
+}
+
+/// Better in one figure and worse in none: a trade (a harder hit for a smaller magazine) is no upgrade.
+bool Beats(const GunFigures& a, const GunFigures& b) {
+    const bool noWorse = a.power >= b.power && a.range >= b.range && a.magazine >= b.magazine;
+    return noWorse && (a.power > b.power || a.range > b.range || a.magazine > b.magazine);
+}
+
+/// Damage first, then range, then magazine; at equal figures the cheaper.
+bool Ahead(const GunFigures& a, int aCost, const GunFigures& b, int bCost) {
+    return std::tie(a.power, a.range, a.magazine, bCost) > std::tie(b.power, b.range, b.magazine, aCost);
+}
+
+} // namespace
+
+std::optional<ShopPlan> PlanShopping(const StoreManager& store, int carried, int coins) {
+    using engine::Settings;
+    const engine::List<Weapons>* categories[] = {&store.AssaultRifle_0, &store.SniperRifle_1, &store.SMG_2,
+                                                 &store.Pistols_3, &store.Shotguns_4};
+    auto record = [&](const ShopPlan& at) -> const Weapons& {
+        return categories[at.category]->Items()[static_cast<std::size_t>(at.position)];
+    };
+    std::optional<ShopPlan> carriedAt;
+    for (int c = 0; c < 5; ++c)
+        for (int i = 0; i < categories[c]->Length(); ++i)
+            if (record({c, i}).WeaponIndex == carried) carriedAt = ShopPlan{c, i, carried, 0};
+    const std::optional<GunFigures> carriedFigures = carriedAt ? FiguresOf(record(*carriedAt)) : std::nullopt;
+    if (!carriedFigures) return std::nullopt; // nothing to measure an upgrade against
+
+    std::optional<ShopPlan> plan;
+    GunFigures planFigures = *carriedFigures;
+    for (int c = 0; c < 5; ++c)
+        for (int i = 0; i < categories[c]->Length(); ++i) {
+            const Weapons& gun = record({c, i});
+            const std::optional<GunFigures> figures = FiguresOf(gun);
+            const int cost = Settings::HasKey(keys::Gun(gun.WeaponIndex)) ? 0 : gun.Price;
+            if (!figures || !Beats(*figures, *carriedFigures) || cost > coins) continue;
+            if (!plan || Ahead(*figures, cost, planFigures, plan->price)) {
+                plan = ShopPlan{c, i, gun.WeaponIndex, cost};
+                planFigures = *figures;
+            }
+        }
+    // A gun that beats the one it takes now is out of reach (else it would be the plan): save for it.
+    for (const auto* category : categories)
+        for (const Weapons& gun : *category)
+            if (auto figures = FiguresOf(gun);
+                figures && Beats(*figures, planFigures) && !Settings::HasKey(keys::Gun(gun.WeaponIndex)))
+                return plan;
+
+    // A sight helps the aim of the gun it keeps; one is enough, so the cheapest (an owned one is free).
+    const ShopPlan at = plan ? *plan : *carriedAt;
+    const Weapons& gun = record(at);
+    if (Settings::HasKey(keys::CurrentSight(gun.WeaponIndex))) return plan;
+    const int left = coins - at.price;
+    int sight = -1;
+    int sightCost = 0;
+    const bool offered[] = {gun.RedDot, gun.Holographic};
+    const std::string owned[] = {keys::RedDot(gun.WeaponIndex), keys::Holographic(gun.WeaponIndex)};
+    for (int slot = 0; slot < 2 && slot < gun.Attachments.Length(); ++slot) {
+        if (!offered[slot]) continue;
+        const int cost =
+            Settings::HasKey(owned[slot]) ? 0 : gun.Attachments.Items()[static_cast<std::size_t>(slot)].Price;
+        if (cost <= left && (sight < 0 || cost < sightCost)) {
+            sight = slot;
+            sightCost = cost;
+        }
+    }
+    if (sight < 0) return plan;
+    ShopPlan withSight = at;
+    withSight.sight = sight;
+    return withSight;
+}
+
+std::optional<ShopPlan> Autopilot::PlanPurchase() {
     StoreManager* store = session_.GetEngine().FindObjectOfType<StoreManager>(true);
     if (!store) return std::nullopt;
-    using engine::Settings;
     // The gun carried: the kit's weapon set starts on the stored one, 4 when none is stored.
-    const int carried = Settings::GetInt(keys::CurrentSelectedGun, 4);
-    const int coins = Settings::GetInt(keys::Coins, 0);
-    const engine::List<Weapons>* categories[] = {&store->AssaultRifle_0, &store->SniperRifle_1, &store->SMG_2,
-                                                 &store->Pistols_3, &store->Shotguns_4};
-    int carriedPrice = 0;
-    for (const auto* category : categories)
-        for (const Weapons& record : *category)
-            if (record.WeaponIndex == carried) carriedPrice = record.Price;
-    // Dearer is better; an owned one only needs equipping. Only assault rifles: a sniper rifle or a sidearm
-    // carries too few rounds for a whole mission, an SMG or a shotgun spreads too wide at a rifle's range.
-    std::optional<ShopPlan> best;
-    const engine::List<Weapons>& rifles = store->AssaultRifle_0;
-    for (int i = 0; i < rifles.Length(); ++i) {
-        const Weapons& record = rifles.Items()[static_cast<std::size_t>(i)];
-        const bool owned = Settings::HasKey(keys::Gun(record.WeaponIndex));
-        if (record.Price <= carriedPrice || (!owned && record.Price > coins)) continue;
-        if (!best || record.Price > best->price) best = ShopPlan{0, i, record.WeaponIndex, record.Price};
-    }
-    return best;
+    return PlanShopping(*store, engine::Settings::GetInt(keys::CurrentSelectedGun, 4),
+                        engine::Settings::GetInt(keys::Coins, 0));
 }
 
 bool Autopilot::Shop(StoreManager& store) {
     if (!plan_) return false;
     using engine::Settings;
     if (store.NotEnough && store.NotEnough->ActiveSelf()) {
-        Fail(fmt::format("the store refused gun {} for {} coins", plan_->gun, plan_->price));
+        Fail(fmt::format("the store refused a purchase for gun {} with {} coins", plan_->gun,
+                         Settings::GetInt(keys::Coins, 0)));
         plan_.reset();
         return false;
     }
@@ -249,6 +331,8 @@ bool Autopilot::Shop(StoreManager& store) {
         Click(yes && CanClick(yes) ? kStoreYes : kStoreBuy);
     } else if (Settings::GetInt(keys::CurrentSelectedGun, -1) != plan_->gun) {
         Click(kStoreEquip);
+    } else if (plan_->sight >= 0 && Settings::GetInt(keys::CurrentSight(plan_->gun), -1) != plan_->sight) {
+        Click(plan_->sight == 0 ? kStoreRedDot : kStoreHolographic); // buys it if need be, and mounts it
     } else {
         plan_.reset();
         return false;

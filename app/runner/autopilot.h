@@ -1,11 +1,11 @@
 #pragma once
 // The autopilot: plays like a person. In the menu it signs in to the games service when signed out, and
-// when its coins buy a better gun than the one it carries (a dearer assault rifle in the gun store) it
-// buys and equips it first; then it opens the chapters, picks the level the menu marks as the one to play
-// next (or the level it was told), and presses play. In a mission it fights on foot (see autopilot.cpp) or
-// in the level's tank (tank_pilot.h). On the results panel it presses next (or the menu button after a
-// failure) and, after the last mission, stops in the menu. Once the last story level is won it says the
-// campaign is complete and stops (or, playing the campaign, goes on to the survival mode).
+// when its coins buy a better gun than the one it carries (PlanShopping) it buys and equips it first, with
+// a sight once there is no better gun left to save for; then it opens the chapters, picks the level the
+// menu marks as the one to play next (or the level it was told), and presses play. In a mission it fights on
+// foot (see autopilot.cpp) or in the level's tank (tank_pilot.h). On the results panel it presses next (or
+// the menu button after a failure) and, after the last mission, stops in the menu. Once the last story level
+// is won it says the campaign is complete and stops (or, playing the campaign, goes on to the survival mode).
 
 #include <optional>
 #include <string>
@@ -40,6 +40,21 @@ struct PilotOptions {
     bool campaign = false;
 };
 
+/// One visit to the gun store: the record to buy (or just equip), and the sight to mount on it.
+struct ShopPlan {
+    int category = 0; ///< the store tab
+    int position = 0; ///< place in the tab
+    int gun = 0;      ///< gun index
+    int price = 0;    ///< what the gun costs now: 0 when owned
+    int sight = -1;   ///< 0 red dot, 1 holographic; -1 none
+};
+
+/// What a person carrying gun `carried` with `coins` does in the store (ownership from the stored keys):
+/// takes the best owned or affordable gun better than the carried one, judged by the catalogue's damage
+/// (Power), range and magazine figures; with no better gun left to save for, mounts the gun's cheapest
+/// sight. Skins are never bought: they change no figure. Empty when there is nothing worth doing.
+std::optional<ShopPlan> PlanShopping(const StoreManager& store, int carried, int coins);
+
 /// The game's content rules (game/game_content.h) with the interface objects the autopilot clicks: what
 /// `fps check` and the start of a run ask of the content.
 engine::ContentRules RunnerContentRules();
@@ -58,17 +73,10 @@ public:
     bool CampaignComplete() const { return campaignComplete_; }
 
 private:
-    /// The store record to buy (or just equip): category, place in it, gun index, price.
-    struct ShopPlan {
-        int category = 0;
-        int position = 0;
-        int gun = 0;
-        int price = 0;
-    };
     void InMenu();
     /// The gun store's steps towards the planned gun, one click at a time; false once there is nothing to do.
     bool Shop(StoreManager& store);
-    /// The dearest store assault rifle better than the one carried that is owned or affordable.
+    /// PlanShopping for the stored gun and coins.
     std::optional<ShopPlan> PlanPurchase();
     void InMission();
     void Fight();

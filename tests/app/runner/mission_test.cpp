@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/runner/autopilot.h"
+#include "game/combat/location_damage.h"
 #include "game/services/game_ids.h"
+#include "game/shop/store_manager.h"
 #include "game/tutorial/tutorials.h"
 #include "platform/engine/audio/audio.h"
 #include "tests/app/runner/runner_world.h"
@@ -129,6 +134,59 @@ TEST(Mission, ThePlayerHoldingStillLosesTheMissionPaysItsScoreAndTheWorldRunsOn)
     EXPECT_TRUE(down);
 }
 
+// The results' head shots are the player's slow-motion kills, which the head parts and the kit each start
+// by chance: the timeline must account for every one, beside the head shots it names.
+TEST(Mission, TheTimelineSaysEverySlowMotionKillTheResultsCountAsAHeadShot) {
+    struct Case {
+        const char* name;
+        float headChance; ///< the head parts' sloMoKillChance
+        float kitChance;  ///< the kit's sloMoDeathChance on every kill by the player
+        int slowMotionKills;
+    };
+    // Three kills by the head, two by the torso.
+    const Case cases[] = {
+        {"only head kills slow time", 1, 0, 3},
+        {"only the kit slows time, on every kill", 0, 1, 5},
+        {"a head kill slows time twice", 1, 1, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner::PilotOptions pilot;
+        pilot.holdStill = true;
+        RunnerWorld w(Options(pilot));
+        ASSERT_TRUE(w.Until([&] { return LevelStarted(w); }));
+        w.MakePlayerTough();
+        w.Frames(1); // the enemies' first update: they know the player
+        std::vector<engine::GameObject*> enemies;
+        for (const auto& enemy : w.Tally()->AllEnemy)
+            if (enemy && enemy->ActiveInHierarchy()) enemies.push_back(enemy.Get());
+        ASSERT_GE(enemies.size(), 5u);
+        engine::Transform& shooter = w.Player()->transform;
+        for (int i = 0; i < 5; ++i) {
+            engine::GameObject& enemy = *enemies[static_cast<std::size_t>(i)];
+            enemy.TryGetComponent<kits::fps::CharacterDamage>()->sloMoDeathChance = c.kitChance;
+            LocationDamage* hit = nullptr;
+            for (LocationDamage* part : enemy.GetComponentsInChildren<LocationDamage>(true)) {
+                part->sloMoKillChance = c.headChance;
+                if (part->gameObject.Name() == (i < 3 ? "Head" : "Torso")) hit = part;
+            }
+            ASSERT_NE(hit, nullptr) << enemy.Name();
+            // Point blank, well inside the head-shot range.
+            hit->ApplyDamage(10'000, {0, 0, 1}, hit->transform.Position(), &shooter, true, false);
+        }
+        ASSERT_TRUE(w.run.Frame());
+        const runner::MissionRecord& mission = *w.run.GetTimeline().Current();
+        EXPECT_EQ(StatsManager::Instance()->TotalHeadShots, c.slowMotionKills);
+        EXPECT_EQ(mission.slowMotionKills, c.slowMotionKills);
+        EXPECT_EQ(mission.headShots, 3);
+        int said = 0;
+        for (const std::string& line : w.run.GetTimeline().Lines())
+            said += line.find("slow-motion kill ") != std::string::npos;
+        EXPECT_EQ(said, c.slowMotionKills);
+        EXPECT_EQ(mission.kills, 5);
+    }
+}
+
 TEST(Mission, TheTimedLevelFailsWhenItsTimerRunsOut) {
     runner::PilotOptions pilot;
     pilot.level = 2;
@@ -212,10 +270,11 @@ TEST(Mission, AchievementsAreReportedInPlayOnlyWhileSignedIn) {
         for (const auto& report : w.run.Session().Services().Games().Reports())
             ids.push_back(report.id);
         const std::vector<std::string> expected =
-            // No gun is bought on the way: two levels' pay is short of the first assault rifle.
-            signIn ? std::vector<std::string>{achievement_master_all_vehicles, achievement_all_weapons_unlock,
-                                              achievement_five_weapons_unlock, achievement_ten_weapons_finishes}
-                   : std::vector<std::string>{};
+            // Three missions do not pay for the one better gun, so the store's gun count reports nothing.
+            signIn
+                ? std::vector<std::string>{achievement_master_all_vehicles, achievement_all_weapons_unlock,
+                                           achievement_five_weapons_unlock, achievement_ten_weapons_finishes}
+                : std::vector<std::string>{};
         EXPECT_EQ(ids, expected) << "signed in: " << signIn;
         EXPECT_EQ(w.Int("PlayGame"), 1) << "the client is set up either way";
     }
@@ -228,7 +287,7 @@ TEST(Mission, TheAutopilotBuysABetterGunBeforeTheNextMission) {
     pilot.missions = 2;
     RunnerWorld w(Options(pilot));
     ASSERT_TRUE(w.Until([&] { return LevelStarted(w); }));
-    engine::Settings::SetInt("Coins", 1700); // with level 1's pay, the AR Striker's price, short of the BR7's
+    engine::Settings::SetInt("Coins", 1700); // with level 1's pay, exactly the AR Striker's price
     runner::PlayResult result = w.Finish();
     ASSERT_EQ(result.status, 0) << result.summary;
     EXPECT_TRUE(w.Has("Gun2"));
@@ -244,6 +303,48 @@ TEST(Mission, TheAutopilotBuysABetterGunBeforeTheNextMission) {
     ASSERT_NE(at("level 2 started"), lines.end());
     EXPECT_LT(at("bought Gun2"), at("level 2 started"));
     EXPECT_NE(at("gun 2 (AssaultRifle)"), lines.end());
+}
+
+// The store visit the autopilot plans, on the shipped catalogue. The M4 (range 55, power 26, magazine 30)
+// is beaten in every figure only by the AR Striker (60, 28, 30).
+TEST(Mission, TheAutopilotBuysOnlyAGunBetterInEveryFigureAndASightOnceNothingIsLeftToSaveFor) {
+    struct Case {
+        const char* why;
+        int carried;
+        int coins;
+        std::vector<std::string> owned; ///< stored keys set for this row only
+        int gun;                        ///< -1: no visit
+        int price;
+        int sight;
+    } cases[] = {
+        {"the P9 is dearer, not better: shorter range, smaller magazine", 4, 800, {}, -1, 0, -1},
+        {"the Longshot is dearest but holds 5 rounds; the Striker is the upgrade", 4, 6000, {}, 2, 2500, 0},
+        {"one coin short of the upgrade: save, no sight meanwhile", 4, 2499, {}, -1, 0, -1},
+        {"exactly the price: nothing left for a sight", 4, 2500, {}, 2, 2500, -1},
+        {"an owned upgrade is equipped for nothing", 4, 0, {"Gun2"}, 2, 0, -1},
+        {"from the P9 only the BR7 is better in all three", 0, 3500, {}, 3, 3500, -1},
+        {"no better gun: the cheaper sight", 2, 450, {}, 2, 0, 0},
+        {"an owned sight is mounted before a cheaper one is bought", 2, 450, {"2Holographic"}, 2, 0, 1},
+        {"a sight mounted already: nothing to do", 2, 9000, {"2CurrentSight"}, -1, 0, -1},
+        {"the Longshot offers no sight and nothing beats it", 6, 9000, {}, -1, 0, -1},
+        {"a carried gun the store does not sell cannot be judged", 42, 9000, {}, -1, 0, -1},
+    };
+    RunnerWorld w;
+    const StoreManager* store = w.Engine().FindObjectOfType<StoreManager>(true);
+    ASSERT_NE(store, nullptr);
+    for (const Case& c : cases) {
+        for (const std::string& key : c.owned)
+            engine::Settings::SetString(key, "Unlocked");
+        const std::optional<runner::ShopPlan> plan = runner::PlanShopping(*store, c.carried, c.coins);
+        for (const std::string& key : c.owned)
+            engine::Settings::DeleteKey(key);
+        if (c.gun < 0) {
+            EXPECT_FALSE(plan) << c.why << ": planned gun " << plan->gun;
+            continue;
+        }
+        ASSERT_TRUE(plan) << c.why;
+        EXPECT_EQ(std::tie(plan->gun, plan->price, plan->sight), std::tie(c.gun, c.price, c.sight)) << c.why;
+    }
 }
 
 TEST(Mission, ALockedLevelEndsTheRunWithStatusTwo) {
