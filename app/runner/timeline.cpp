@@ -72,7 +72,13 @@ void Timeline::Poll() {
     if (scene_.Index() == kGameplayScene) {
         CheckHeadShots();
         WatchMission();
-        if (!missions_.empty() && missions_.back().outcome == Outcome::Playing) FoldSecond();
+        if (!missions_.empty() && missions_.back().outcome == Outcome::Playing) {
+            FoldSecond();
+            // A run cut off mid-mission (its time up) reports the mission as far as it got.
+            MissionRecord& mission = missions_.back();
+            mission.endTime = host_->GetEngine().GetClock().time;
+            mission.coinsAfter = engine::Settings::Current().StoredInt(keys::Coins, mission.coinsBefore);
+        }
     }
     if (scene_.Index() == kMenuScene) WatchShop();
     WatchSaving();

@@ -56,7 +56,7 @@ struct MissionRecord {
     int coinsBefore = 0;
     int coinsAfter = 0;
     double startTime = 0; ///< game time
-    double endTime = 0;
+    double endTime = 0;   ///< while it is under way: the last frame looked at
     /// Checkpoints of the objective map reached, and the player's modes in the order it took them
     /// ("tank", "on foot", "heli door gun", ...).
     int checkpoints = 0;

@@ -1,6 +1,7 @@
 // Whole missions through the runner's machinery: the autopilot opens the level from the menu and fights
 // it out with the first-person kit's player, the mission is won or lost, the results pay, and the next
 // button brings the menu back with the next level open.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -365,14 +366,29 @@ TEST(Mission, ALockedLevelEndsTheRunWithStatusTwo) {
     }
 }
 
+// Cut off mid-mission, the mission under way still reports its own game time and the coins stored, not
+// the blanks of a record that never ended.
 TEST(Mission, ARunThatNeverFinishesAMissionTimesOut) {
     runner::PilotOptions pilot;
     pilot.holdStill = true;
     RunnerWorld w(Options(pilot, /*maxSeconds=*/10));
+    engine::Settings::SetInt("Coins", 875);
     runner::PlayResult result = w.Finish();
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.outcome, "timeout");
     EXPECT_NEAR(result.gameSeconds, 10, 0.02);
+    EXPECT_EQ(result.coinsAfter, 875);
+    const runner::MissionRecord* mission = w.run.GetTimeline().Current();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->outcome, runner::Outcome::Playing);
+    EXPECT_EQ(mission->coinsBefore, 875);
+    EXPECT_EQ(mission->coinsAfter, 875);
+    EXPECT_GT(mission->startTime, 0);
+    EXPECT_NEAR(mission->endTime, 10, 0.02);
+    const std::vector<std::string> lines = w.run.CampaignLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], fmt::format("mission 1: playing level 1 kills 0 coins 875->875 game_s {:.2f}",
+                                    mission->endTime - mission->startTime));
 }
 
 } // namespace
