@@ -270,8 +270,7 @@ TEST(Mission, AchievementsAreReportedInPlayOnlyWhileSignedIn) {
         for (const auto& report : w.run.Session().Services().Games().Reports())
             ids.push_back(report.id);
         const std::vector<std::string> expected =
-            // Three missions pay for one better gun: the store's third gun owned reports the five-guns
-            // achievement a second time (its count's own quirk).
+            // Three missions pay for one better gun: the third gun owned is the store's first report.
             signIn
                 ? std::vector<std::string>{achievement_master_all_vehicles, achievement_all_weapons_unlock,
                                            achievement_five_weapons_unlock, achievement_five_weapons_unlock,
