@@ -20,10 +20,12 @@ constexpr const char* kFire = "TankFire";
 
 constexpr int kThinkFrames = 15;     ///< a person's pause before each press
 constexpr float kFightDistance = 38; ///< metres: within this and in sight it stops and shoots
-constexpr float kAimHeight = 0.4f; ///< above the enemy hull's centre
-constexpr int kStuckFrames = 90;   ///< a second and a half pushing in place
+constexpr float kAimHeight = 0.4f;   ///< above the enemy hull's centre
+constexpr int kStuckFrames = 90;     ///< a second and a half pushing in place
 constexpr int kBackFrames = 75;
 constexpr int kDetourFrames = 150;
+constexpr int kIdleFrames = 600; ///< ten seconds neither closer nor shooting
+constexpr float kCloser = 3;     ///< metres that count as getting closer
 
 float Yaw(engine::Vector3 d) {
     return std::atan2(d.x, d.z) * engine::Rad2Deg;
@@ -39,6 +41,8 @@ void TankPilot::Reset() {
     pathFrames_ = 0;
     stuckFrames_ = backFrames_ = detourFrames_ = 0;
     fireDown_ = false;
+    watched_ = nullptr;
+    idleFrames_ = pressOnFrames_ = 0;
 }
 
 void TankPilot::Release() {
@@ -113,7 +117,8 @@ void TankPilot::Drive(const TankAI& enemy, bool inSight) {
     const float distance = engine::Distance(enemy.transform.Position(), here);
     float throttle = 0;
     float steer = 0;
-    if (!inSight || distance > kFightDistance) {
+    if (pressOnFrames_ > 0) --pressOnFrames_;
+    if (!inSight || distance > kFightDistance || pressOnFrames_ > 0) {
         // Along the navigation mesh towards the enemy; the next corner a few metres on is the heading.
         if (pathFrames_-- <= 0) {
             path_.cornerCount = 0;
@@ -185,6 +190,26 @@ void TankPilot::Aim(const TankAI& enemy, bool inSight) {
     fireDown_ = fire;
 }
 
+void TankPilot::WatchProgress(const TankAI& enemy) {
+    const float distance = engine::Distance(enemy.transform.Position(), tank_->transform.Position());
+    if (&enemy != watched_ || fireDown_ || distance < closest_ - kCloser) {
+        watched_ = &enemy;
+        closest_ = distance;
+        idleFrames_ = 0;
+        return;
+    }
+    if (++idleFrames_ < kIdleFrames) return;
+    idleFrames_ = 0;
+    closest_ = distance;
+    detourSide_ = -detourSide_;
+    backFrames_ = kBackFrames;
+    backSteer_ = static_cast<float>(detourSide_);
+    detourHeading_ = Yaw(enemy.transform.Position() - tank_->transform.Position()) +
+                     110.0f * static_cast<float>(detourSide_);
+    detourFrames_ = 2 * kDetourFrames;
+    pressOnFrames_ = kBackFrames + 2 * kDetourFrames;
+}
+
 bool TankPilot::Act() {
     if (!FindTank()) return false;
     if (wait_ > 0) --wait_;
@@ -213,6 +238,7 @@ bool TankPilot::Act() {
     const bool inSight = Clear(eye, enemy->transform.Position() + engine::Vector3{0, kAimHeight, 0}, *enemy);
     Drive(*enemy, inSight);
     Aim(*enemy, inSight);
+    WatchProgress(*enemy);
     return true;
 }
 

@@ -4,7 +4,8 @@
 // tank still alive along the level's navigation mesh (round cover, not through it), stops at fighting
 // distance once it can see it, swings the turret on with the aim stick and presses fire when the gun is
 // on target, loaded and the line to the target is clear. Wedged against a corner or a wreck (which the
-// mesh does not know) it backs off and goes round it, to alternate sides.
+// mesh does not know) it backs off and goes round it, to alternate sides; getting nowhere with its target
+// for a long while (a ledge, a gun that cannot bear) it takes a wide way round and drives on.
 
 #include <vector>
 
@@ -37,6 +38,8 @@ private:
     bool Clear(engine::Vector3 from, engine::Vector3 to, const TankAI& enemy);
     void Drive(const TankAI& enemy, bool inSight);
     void Aim(const TankAI& enemy, bool inSight);
+    /// Counts the frames without getting closer or shooting; a long wait sends it round the other way.
+    void WatchProgress(const TankAI& enemy);
 
     GameSession& session_;
     engine::Ref<kits::tank::TankController> tank_;
@@ -53,6 +56,11 @@ private:
     int detourSide_ = 1;
     float detourHeading_ = 0;
     bool fireDown_ = false;
+    // Getting nowhere with the target (no closer, no shot) for long: a wider way round, driving on.
+    const TankAI* watched_ = nullptr;
+    float closest_ = 0;
+    int idleFrames_ = 0;
+    int pressOnFrames_ = 0; ///< frames left of driving on even with the target in sight
 };
 
 } // namespace runner

@@ -72,7 +72,13 @@ void Timeline::Poll() {
     if (scene_.Index() == kGameplayScene) {
         CheckHeadShots();
         WatchMission();
-        if (!missions_.empty() && missions_.back().outcome == Outcome::Playing) FoldSecond();
+        if (!missions_.empty() && missions_.back().outcome == Outcome::Playing) {
+            FoldSecond();
+            // A run cut off mid-mission (its time up) reports the mission as far as it got.
+            MissionRecord& mission = missions_.back();
+            mission.endTime = host_->GetEngine().GetClock().time;
+            mission.coinsAfter = engine::Settings::Current().StoredInt(keys::Coins, mission.coinsBefore);
+        }
     }
     if (scene_.Index() == kMenuScene) WatchShop();
     WatchSaving();
@@ -133,6 +139,7 @@ void Timeline::SceneLoaded() {
     player_ = {};
     tankCamera_ = {};
     justDied_.clear();
+    slowMotionStarts_ = 0;
     if (scene_.Index() != kGameplayScene) return;
 
     MissionRecord mission;
@@ -148,6 +155,9 @@ void Timeline::SceneLoaded() {
     tally_ = engine.FindObjectOfType<EnemyCountManager>();
     player_ = engine.FindObjectOfType<kits::fps::FPSPlayer>();
     hitPoints_ = player_ ? player_->hitPoints : 0;
+    // The kit starts its slow motion before the on-die event and a head part after it: both are said
+    // after the frame, behind the kill.
+    if (player_) player_->onSlowMotionKill.AddListener([this] { ++slowMotionStarts_; });
     map_ = engine.FindObjectOfType<MapManager>();
     state_ = engine.FindObjectOfType<PlayerState>();
     mapPath_ = 0;
@@ -225,6 +235,9 @@ void Timeline::CheckHeadShots() {
             }
     }
     justDied_.clear();
+    for (; slowMotionStarts_ > 0 && !missions_.empty(); --slowMotionStarts_)
+        Say(fmt::format("slow-motion kill {} (a head shot on the results)", ++missions_.back().slowMotionKills));
+    slowMotionStarts_ = 0;
 }
 
 void Timeline::FoldSecond() {

@@ -2,6 +2,7 @@
 // The run as a person would tell it: what happened, at what game time. The timeline watches the game
 // after every frame and listens to the enemies' on-die events (it never changes the game): scenes loaded,
 // each mission's start, kills (turrets named as such, enemy tanks destroyed), head shots by hit zone,
+// slow-motion kills (the results' head-shot count),
 // buildings brought down, damage the player took and hits on the player's tank, objective checkpoints
 // reached and the player's mode switches (on foot, heli door gun, humvee gun, tank), the outcome with the
 // results rows, and the coins before and after, and in the menu what the coins bought and the gun
@@ -44,6 +45,9 @@ struct MissionRecord {
     int enemies = 0; ///< the level's kill requirement
     /// Killing hits on a head part that played its head-shot sound.
     int headShots = 0;
+    /// The player's slow-motion kill effects, the head parts' and the kit's own: what the results count
+    /// as head shots, so it may differ from headShots either way.
+    int slowMotionKills = 0;
     int turretKills = 0;
     int buildingsDestroyed = 0;
     float damageTaken = 0;
@@ -52,7 +56,7 @@ struct MissionRecord {
     int coinsBefore = 0;
     int coinsAfter = 0;
     double startTime = 0; ///< game time
-    double endTime = 0;
+    double endTime = 0;   ///< while it is under way: the last frame looked at
     /// Checkpoints of the objective map reached, and the player's modes in the order it took them
     /// ("tank", "on foot", "heli door gun", ...).
     int checkpoints = 0;
@@ -100,6 +104,7 @@ private:
     void WatchObjectives(MissionRecord& mission);
     std::string Mode() const;
     /// The enemies that died since the last look: a head part that played its sound makes a head shot.
+    /// Then the slow-motion kills since the last look.
     void CheckHeadShots();
     /// In the menu: what the coins bought (the stored keys that came with a debit) and the gun equipped.
     void WatchShop();
@@ -109,6 +114,7 @@ private:
     std::vector<MissionRecord> missions_;
     std::vector<std::string> lines_;
     std::vector<engine::Ref<engine::GameObject>> justDied_;
+    int slowMotionStarts_ = 0; // since the last look
     bool sayHashes_ = false;
     long hashedSecond_ = 0;
 

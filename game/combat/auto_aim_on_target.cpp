@@ -9,6 +9,7 @@
 namespace {
 /// Seconds after a death before the lock moves on.
 constexpr float kStepDelay = 1;
+constexpr std::size_t kScanRoom = 256;
 } // namespace
 
 AutoAimOnTarget::~AutoAimOnTarget() {
@@ -17,6 +18,10 @@ AutoAimOnTarget::~AutoAimOnTarget() {
 
 void AutoAimOnTarget::OnEnable() {
     kits::fps::FpsHooks::AddNpcObserver(this);
+    // Each death rescans: room for a level's worth of hit zones so a scan mid-fight allocates nothing.
+    found_.reserve(kScanRoom);
+    enemies.Items().reserve(kScanRoom);
+    AimTargets.Items().reserve(kScanRoom);
 }
 
 void AutoAimOnTarget::OnDisable() {

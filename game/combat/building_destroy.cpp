@@ -1,6 +1,9 @@
 #include "game/combat/building_destroy.h"
 
+#include <algorithm>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
@@ -10,6 +13,7 @@
 namespace {
 constexpr float kDebrisMass = 50000;
 constexpr float kDebrisDrag = 1.5f;
+constexpr std::size_t kLabelRoom = 48;
 } // namespace
 
 void BuildingDestroy::Awake() {
@@ -17,13 +21,17 @@ void BuildingDestroy::Awake() {
     _text->gameObject.SetActive(false);
     Health->maxValue = static_cast<float>(HitPoints);
     Health->SetValue(static_cast<float>(HitPoints));
+    _text->text.reserve(kLabelRoom);
     WriteLabel();
     Executed = false;
 }
 
 void BuildingDestroy::WriteLabel() {
-    _text->text = HitPoints <= 0 ? std::string("Destroyed")
-                                 : "Damage Reduction " + std::to_string(HitPoints * 50) + "%";
+    // Written into the label's own storage: every contact rewrites it, mid-fight.
+    char line[kLabelRoom];
+    const auto written = HitPoints <= 0 ? fmt::format_to_n(line, sizeof line, "Destroyed")
+                                        : fmt::format_to_n(line, sizeof line, "Damage Reduction {}%", HitPoints * 50);
+    _text->text.assign(line, std::min(written.size, sizeof line));
 }
 
 void BuildingDestroy::OnCollisionEnter(const engine::Collision& collision) {

@@ -12,6 +12,7 @@
 
 namespace {
 constexpr float kShakeSeconds = 0.3f;
+constexpr int kBursts = 4;
 constexpr float kLaunchForce = 150;
 constexpr float kFollowRange = 40;
 constexpr float kBlastRange = 4;
@@ -35,16 +36,37 @@ engine::Transform* MarkerChild(const engine::Collision& collision, const std::st
 
 // --- TankBullet ------------------------------------------------------------------------------------
 
+namespace {
+struct TankCameraOfEngine {
+    TankCameraHits* camera = nullptr;
+};
+} // namespace
+
+void TankBullet::SetTankCamera(TankCameraHits* camera) {
+    engine::CurrentState<TankCameraOfEngine>().camera = camera;
+}
+
+void TankBullet::ClearTankCamera(TankCameraHits* camera) {
+    TankCameraHits*& current = engine::CurrentState<TankCameraOfEngine>().camera;
+    if (current == camera) current = nullptr;
+}
+
+TankCameraHits* TankBullet::TankCamera() {
+    return engine::CurrentState<TankCameraOfEngine>().camera;
+}
+
 void TankBullet::OnCollisionEnter(const engine::Collision& collision) {
     if (HitTagged(collision, "Player")) {
-        if (!camera_) throw engine::ScriptError("the scene has no tank main camera");
-        camera_->Shake(kShakeSeconds);
-        camera_->RegisterHit();
+        TankCameraHits* camera = TankCamera();
+        if (!camera) throw engine::ScriptError("the scene has no tank main camera");
+        camera->Shake(kShakeSeconds);
+        camera->RegisterHit();
         const engine::GameObject& explode = *Explode;
+        // The bursts of all enemy shells share one pool: a few show at once at most.
         if (engine::Transform* marker = MarkerChild(collision, explode.Name()))
-            engine::Instantiate(explode, marker->Position(), engine::QuaternionIdentity());
+            engine::SharedPool(explode).Spawn(explode, kBursts, marker->Position(), engine::QuaternionIdentity());
     }
-    engine::Destroy(gameObject);
+    engine::Release(gameObject);
 }
 
 void TankBullet::Reflect(engine::TypeBuilder<TankBullet>& t) {

@@ -4,12 +4,13 @@
 // and the keyboard test shooter (PlayerWeapon).
 
 #include "game/framework/kv_behaviour.h"
+#include "platform/engine/core/object_pool.h"
 #include "platform/engine/core/reflection.h"
 #include "platform/engine/core/routine.h"
 #include "platform/engine/physics/collider.h"
 
 /// What a shell needs of the tank kit's main camera, which holds the player tank's hits. The tank
-/// kit's camera (or, until it lands, a stand-in) registers itself with TankBullet::SetTankCamera.
+/// kit's camera (through TankCameraLink, or a stand-in) registers itself with TankBullet::SetTankCamera.
 class TankCameraHits {
 public:
     virtual ~TankCameraHits() = default;
@@ -28,17 +29,12 @@ public:
 
     void OnCollisionEnter(const engine::Collision& collision) override;
 
-    /// The scene's tank main camera; plain process-wide pointer: clear it with the same pointer.
-    static void SetTankCamera(TankCameraHits* camera) { camera_ = camera; }
-    static void ClearTankCamera(TankCameraHits* camera) {
-        if (camera_ == camera) camera_ = nullptr;
-    }
-    static TankCameraHits* TankCamera() { return camera_; }
+    /// The tank main camera of the current engine (each host has its own); cleared only by the same pointer.
+    static void SetTankCamera(TankCameraHits* camera);
+    static void ClearTankCamera(TankCameraHits* camera);
+    static TankCameraHits* TankCamera();
 
     static void Reflect(engine::TypeBuilder<TankBullet>& t);
-
-private:
-    static inline TankCameraHits* camera_ = nullptr;
 };
 
 /// A visible-bullet launcher on a kit weapon: bound to the weapon's shot event, it sends a physical

@@ -1,6 +1,7 @@
 #include "game/combat/tank_ai.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
@@ -11,6 +12,11 @@
 #include "platform/kits/tween/tween.h"
 
 using engine::Vector3;
+
+namespace {
+// A shell still flying after this long has missed everything: its copy may be sent again.
+constexpr float kShellFlight = 4;
+} // namespace
 
 float TankAI::SpeedForDistance(float d) {
     // Faster the closer; beyond 100 m it waits. Exactly 60 and exactly 100 fall to the last row.
@@ -59,9 +65,13 @@ void TankAI::Shoot() {
     shake.fadeOut = true;
     engine::Tween::ShakePosition(transform, shake);
 
-    engine::Rigidbody& body = *projectile->gameObject.GetComponent<engine::Rigidbody>();
-    engine::Rigidbody& shell = engine::Instantiate(body, barrelOut->Position(), barrelOut->Rotation());
-    shell.AddForce(barrelOut->Forward() * bulletVelocity, engine::ForceMode::VelocityChange);
+    const engine::GameObject& original = projectile->gameObject;
+    static_cast<void>(*original.GetComponent<engine::Rigidbody>()); // none: the shot ends here
+    const int poolSize = shellPoolSize > 0 ? shellPoolSize
+                                           : static_cast<int>(std::ceil(kShellFlight / std::max(shotInterval, 0.1f))) + 1;
+    engine::GameObject& shell = shells_.Spawn(original, poolSize, barrelOut->Position(), barrelOut->Rotation());
+    shell.GetComponent<engine::Rigidbody>()->AddForce(barrelOut->Forward() * bulletVelocity,
+                                                       engine::ForceMode::VelocityChange);
     if (auto* source = gameObject.TryGetComponent<engine::AudioSource>(); source && FireSound)
         source->PlayOneShot(FireSound.Get());
 }
@@ -107,6 +117,7 @@ void TankAI::Reflect(engine::TypeBuilder<TankAI>& t) {
         .Field("shotInterval", &TankAI::shotInterval)
         .Field("shotTime", &TankAI::shotTime)
         .Field("bulletVelocity", &TankAI::bulletVelocity)
+        .Field("shellPoolSize", &TankAI::shellPoolSize)
         .Field("FireSound", &TankAI::FireSound)
         .Field("distance", &TankAI::distance)
         .Field("OnDestroy", &TankAI::OnDestroy)

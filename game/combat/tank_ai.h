@@ -9,6 +9,7 @@
 #include "game/framework/kv_behaviour.h"
 #include "platform/engine/assets/asset_types.h"
 #include "platform/engine/core/list.h"
+#include "platform/engine/core/object_pool.h"
 #include "platform/engine/core/reflection.h"
 #include "platform/engine/core/scene_event.h"
 #include "platform/engine/navigation/nav_mesh_agent.h"
@@ -43,6 +44,8 @@ public:
     /// Game time of the last shot.
     float shotTime = 0;
     float bulletVelocity = 0;
+    /// Shells kept for reuse; 0 sizes it from the shot interval (enough for 4 s of flight each).
+    int shellPoolSize = 0;
     engine::Ref<engine::AudioClip> FireSound;
     /// Last measured distance to the target.
     float distance = 0;
@@ -65,6 +68,8 @@ private:
     void SpeedController();
     void LookAtTarget();
     void Shoot();
+
+    engine::ObjectPool shells_;
 };
 
 class WaypointController : public Kv::Kv_Behaviour {

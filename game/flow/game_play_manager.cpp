@@ -156,7 +156,7 @@ void GamePlayManager::InitPlacement(engine::Ref<engine::Image> image) {
     engine::Tween::FillAmount(target, 1, kPlacementSeconds);
 }
 
-void GamePlayManager::PlayDieSound(std::vector<engine::Ref<engine::AudioClip>> clips) {
+void GamePlayManager::PlayDieSound(const std::vector<engine::Ref<engine::AudioClip>>& clips) {
     if (clips.empty()) return;
     const engine::Ref<engine::AudioClip>& clip =
         clips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))];

@@ -50,7 +50,7 @@ public:
     /// Fills the image (PlacementSlider when none is given) to 1 over 5 s.
     void InitPlacement(engine::Ref<engine::Image> image);
     /// The first-person kit's enemy death sound: one of the clips, chosen uniformly, on DieSoundSource.
-    void PlayDieSound(std::vector<engine::Ref<engine::AudioClip>> clips);
+    void PlayDieSound(const std::vector<engine::Ref<engine::AudioClip>>& clips);
 
     static void Reflect(engine::TypeBuilder<GamePlayManager>& t);
 };

@@ -1,5 +1,7 @@
 #include "game/flow/timer.h"
 
+#include <fmt/format.h>
+
 void Timer::OnEnable() {
     // Deactivating the object stops a countdown, disabling only the behaviour does not: never run two.
     if (countdown_) StopCoroutine(countdown_);
@@ -8,7 +10,7 @@ void Timer::OnEnable() {
 
 std::string Timer::Format(int seconds) {
     const int rest = seconds % 60;
-    return "0" + std::to_string(seconds / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
+    return fmt::format("0{}:{}{}", seconds / 60, rest < 10 ? "0" : "", rest);
 }
 
 engine::Routine Timer::Countdown(int remaining) {

@@ -84,7 +84,7 @@ bool Read(const std::filesystem::path& path, AchievementIds& ids, engine::Diagno
     AchievementIds loaded = ids;
     if (!file.Read("", loaded)) return false;
     for (const auto& [name, member] : Table()) {
-        const std::string at = "/" + engine::PointerToken(name);
+        const std::string at = fmt::format("/{}", engine::PointerToken(name));
         if (!file.Has(at)) {
             file.Error("", fmt::format("\"{}\" is missing; kept \"{}\"", name, ids.*member));
             loaded.*member = ids.*member;

@@ -1,6 +1,7 @@
 // Whole gameplay on the real content, headless: the crosshair's frame against 30 soldiers with hit
 // zones, and one steady frame of the busiest level with the autopilot fighting it. Each reports its heap
-// allocations per frame.
+// allocations per frame. The runner's timeline (a line per kill, kept for the tests) is not part of the
+// game's frame: the gameplay frame is measured with its listeners taken off.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,7 +11,9 @@
 #include "app/runner/play.h"
 #include "bench/support/alloc_counter.h"
 #include "game/combat/auto_aim_on_target.h"
+#include "game/combat/building_destroy.h"
 #include "game/combat/color_crosshair_by_target.h"
+#include "game/flow/enemy_count_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/settings/settings.h"
 #include "platform/kits/fps/movement.h"
@@ -104,13 +107,20 @@ BENCHMARK(BM_CrosshairFrame);
 void BM_GameplayFrame(benchmark::State& state) {
     // Level 9 has the most in it: snipers, riflemen, a turret, the tower and the ruins.
     LevelRun level(9, /*holdStill=*/false, 5); // the bullet pool is full by then
-    if (!level.ok) {
+    auto* tally = level.Engine().FindObjectOfType<EnemyCountManager>();
+    if (!level.ok || !tally) {
         state.SkipWithError("level 9 did not start");
         return;
     }
+    // Only the runner's timeline listens from code; the level's own wiring stays.
+    for (auto* npc : level.Engine().FindObjectsOfType<kits::fps::CharacterDamage>(true))
+        npc->onDie.RemoveAllListeners();
+    for (auto* building : level.Engine().FindObjectsOfType<BuildingDestroy>(true))
+        building->OnDestroy.RemoveAllListeners();
+    const int killedBefore = tally->CurrentlyKilled;
     std::uint64_t frames = 0;
     std::uint64_t allocations = 0;
-    std::uint64_t allocatingFrames = 0; // deaths and falls allocate (the kit's and the timeline's records)
+    std::uint64_t allocatingFrames = 0;
     for (auto _ : state) {
         const std::uint64_t before = bench_support::AllocationCount();
         level.run->Pilot()->Act();
@@ -122,7 +132,7 @@ void BM_GameplayFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["frames_allocating"] = static_cast<double>(allocatingFrames);
-    state.counters["kills"] = level.run->GetTimeline().Current() ? level.run->GetTimeline().Current()->kills : 0;
+    state.counters["kills"] = tally->CurrentlyKilled - killedBefore;
     state.counters["game_s"] = level.Engine().GetClock().time;
 }
 // A fixed count of frames: the fight lasts about twenty seconds of game time.

@@ -64,6 +64,8 @@ bool AudioSource::CanPlay(std::string_view what) const {
 
 void AudioSource::Record(const AudioClip& c, AudioPlayKind kind, float volumeScale, Vector3 position) const {
     auto& log = State().log;
+    // Its whole capacity at once: a log growing by doubling would allocate now and then in a long fight.
+    if (log.capacity() < AudioLog::kCapacity) log.reserve(AudioLog::kCapacity);
     if (log.size() >= AudioLog::kCapacity) log.erase(log.begin(), log.begin() + AudioLog::kCapacity / 2);
     AudioPlayRecord& r = log.emplace_back();
     ++State().total;

@@ -16,6 +16,7 @@ Engine*& CurrentEngine() {
     return current;
 }
 constexpr std::size_t kSmoothFrames = 8;
+constexpr std::size_t kFrameRoom = 256;
 } // namespace
 
 Engine::Engine() : previous_(CurrentEngine()) {
@@ -24,6 +25,14 @@ Engine::Engine() : previous_(CurrentEngine()) {
     persistentScene_.persistent_ = true;
     persistentScene_.loaded_ = true;
     recentDeltas_.reserve(kSmoothFrames);
+    // Room for a busy frame's deaths and debris, so a fight's first big frame does not grow them.
+    pendingStarts_.reserve(kFrameRoom);
+    destroyedObjects_.reserve(kFrameRoom);
+    destroyedComponents_.reserve(kFrameRoom);
+    delayedDestroys_.reserve(kFrameRoom);
+    spareComponents_.reserve(kFrameRoom);
+    spareObjects_.reserve(kFrameRoom);
+    spareFreed_.reserve(kFrameRoom);
 }
 
 Engine::~Engine() {
@@ -129,8 +138,17 @@ void Engine::RebuildOrder() {
     auto byOrder = [](const Component* a, const Component* b) {
         return a->type_->executionOrder < b->type_->executionOrder;
     };
-    for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_})
-        std::stable_sort(list->begin(), list->end(), byOrder);
+    // An insertion sort: stable like std::stable_sort without its buffer (a death or a spawn rebuilds
+    // the order mid-fight), and nearly free on lists where almost every order is the default.
+    for (auto* list : {&updateList_, &lateList_, &fixedList_, &guiList_}) {
+        for (std::size_t i = 1; i < list->size(); ++i) {
+            Component* c = (*list)[i];
+            std::size_t j = i;
+            for (; j > 0 && byOrder(c, (*list)[j - 1]); --j)
+                (*list)[j] = (*list)[j - 1];
+            (*list)[j] = c;
+        }
+    }
 }
 
 // The loop makes every per-frame call of every component. Where the linker happened to place it moved

@@ -199,6 +199,10 @@ private:
     void Free(GameObject& g);
     void OnHierarchyChanged() { orderDirty_ = true; }
     void Reparented(GameObject& g, bool wasActiveInHierarchy);
+    void ApplyActive(GameObject& g, bool wasActiveInHierarchy);
+    /// Scratch lists for activation walks, one per nesting level (a callback may activate more), kept
+    /// with their capacity so that waking pooled objects allocates nothing.
+    std::vector<GameObject*>& ActivationScratch();
     static void SetSceneOfTree(GameObject& g, Scene* scene);
     GameObject& NewObject(std::string name, Scene* scene, bool live);
     Scene& DefaultScene();
@@ -233,6 +237,11 @@ private:
     std::vector<GameObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;
     std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::unique_ptr<std::vector<GameObject*>>> activationScratch_;
+    std::size_t activationDepth_ = 0;
+    // Empty, with capacity: FlushDestroyed's buffers between flushes.
+    std::vector<Component*> spareComponents_;
+    std::vector<GameObject*> spareObjects_, spareFreed_;
 
     // Scenes.
     std::vector<SceneEntry> sceneList_;

@@ -50,6 +50,7 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
 void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t phaseMask, const TypeInfo* type) {
     Component& c = *component;
     c.type_ = type;
+    if (type) type->PrepareOperations();
     c.phaseMask_ = phaseMask;
     components_.push_back(std::move(component));
     Engine::Current().Attached(c);

@@ -75,11 +75,24 @@ void Engine::RunPendingStarts() {
 void Engine::SetActive(GameObject& g, bool active) {
     if (g.destroyed_ || g.activeSelf_ == active) return;
     g.activeSelf_ = active;
-    Reparented(g, g.activeInHierarchy_);
+    // The phase lists hold inactive objects too: only a new place in the hierarchy changes their order.
+    ApplyActive(g, g.activeInHierarchy_);
 }
 
 void Engine::Reparented(GameObject& g, bool wasActive) {
     orderDirty_ = true;
+    ApplyActive(g, wasActive);
+}
+
+std::vector<GameObject*>& Engine::ActivationScratch() {
+    if (activationDepth_ == activationScratch_.size())
+        activationScratch_.push_back(std::make_unique<std::vector<GameObject*>>());
+    std::vector<GameObject*>& list = *activationScratch_[activationDepth_];
+    list.clear();
+    return list;
+}
+
+void Engine::ApplyActive(GameObject& g, bool wasActive) {
     Transform* parent = g.transform.Parent();
     bool parentActive = parent ? parent->gameObject.activeInHierarchy_ : true;
     bool now = g.activeSelf_ && parentActive;
@@ -90,7 +103,12 @@ void Engine::Reparented(GameObject& g, bool wasActive) {
 
 void Engine::ActivateTree(GameObject& root) {
     // Flags first, for the whole tree, so a callback that looks at children sees them active.
-    std::vector<GameObject*> woken;
+    std::vector<GameObject*>& woken = ActivationScratch();
+    ++activationDepth_;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{activationDepth_};
     auto mark = [&](auto& self, GameObject& g, bool parentActive) -> void {
         if (!g.activeSelf_ || !parentActive) return; // an inactive child keeps its subtree inactive
         g.activeInHierarchy_ = true;
@@ -119,7 +137,12 @@ void Engine::WakeInOrder(const std::vector<GameObject*>& objects) {
 }
 
 void Engine::DeactivateTree(GameObject& root) {
-    std::vector<GameObject*> stopped;
+    std::vector<GameObject*>& stopped = ActivationScratch();
+    ++activationDepth_;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{activationDepth_};
     auto mark = [&](auto& self, GameObject& g) -> void {
         if (!g.activeInHierarchy_) return;
         g.activeInHierarchy_ = false;
@@ -445,8 +468,10 @@ void Engine::FlushDestroyed() {
     orderDirty_ = true;
     // Teardown callbacks may destroy more; go round until nothing is left.
     for (int round = 0; round < 64 && (!destroyedObjects_.empty() || !destroyedComponents_.empty()); ++round) {
+        // The lists trade buffers with spares kept on the engine: a fight's deaths reuse them.
         std::vector<Component*> components;
         components.swap(destroyedComponents_);
+        destroyedComponents_.swap(spareComponents_);
         for (Component* c : components) {
             if (c->gameObject.destroyed_) continue; // its object's teardown covers it
             TearDownComponent(*c);
@@ -456,12 +481,20 @@ void Engine::FlushDestroyed() {
         }
         std::vector<GameObject*> objects;
         objects.swap(destroyedObjects_);
+        destroyedObjects_.swap(spareObjects_);
         // Callbacks tree by tree; the memory goes after the round, so a later tree's callbacks never meet a
         // freed object in a list (destroyed ones are skipped by every walk).
         std::vector<GameObject*> freed;
+        freed.swap(spareFreed_);
         for (GameObject* g : objects) TearDown(*g, freed);
         DetachPending(objects);
         for (auto it = freed.rbegin(); it != freed.rend(); ++it) Free(**it);
+        components.clear();
+        spareComponents_.swap(components);
+        objects.clear();
+        spareObjects_.swap(objects);
+        freed.clear();
+        spareFreed_.swap(freed);
         std::erase_if(pendingStarts_, [](Component* c) { return c->destroyed_; });
     }
 }

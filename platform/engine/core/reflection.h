@@ -108,6 +108,10 @@ struct TypeInfo {
     /// Base types' fields first, then own.
     std::vector<const FieldInfo*> AllFields() const;
     bool IsA(const TypeInfo* other) const;
+    /// Builds the lookup of operations now rather than at the first message, which may come mid-fight.
+    void PrepareOperations() const {
+        if (!opTableBuilt_) BuildOpTable();
+    }
 
 private:
     friend class TypeRegistry;

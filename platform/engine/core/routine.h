@@ -24,12 +24,65 @@ using std::experimental::suspend_always;
 } // namespace engine::coro
 #endif
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <mutex>
+#include <new>
 #include <utility>
 
 namespace engine {
+
+namespace detail {
+/// Coroutine frames by size class, kept for reuse: a weapon starts a routine on every shot, and the
+/// frames of finished ones serve the next without touching the heap. Memory is held at its peak.
+class RoutineFrames {
+public:
+    static void* Take(std::size_t size) {
+        const std::size_t c = Class(size);
+        if (c >= kClasses) return ::operator new(size);
+        {
+            Lists& lists = Shared();
+            std::lock_guard<std::mutex> lock(lists.mutex);
+            if (Node* n = lists.heads[c]) {
+                lists.heads[c] = n->next;
+                return n;
+            }
+        }
+        return ::operator new((c + 1) * kGrain);
+    }
+    static void Give(void* p, std::size_t size) noexcept {
+        const std::size_t c = Class(size);
+        if (c >= kClasses) {
+            ::operator delete(p);
+            return;
+        }
+        Lists& lists = Shared();
+        std::lock_guard<std::mutex> lock(lists.mutex);
+        lists.heads[c] = new (p) Node{lists.heads[c]};
+    }
+
+private:
+    struct Node {
+        Node* next;
+    };
+    static constexpr std::size_t kGrain = 64;
+    static constexpr std::size_t kClasses = 32;
+    static std::size_t Class(std::size_t size) { return size ? (size - 1) / kGrain : 0; }
+    // Shared by every engine in the process (tests run several on threads); never destroyed, so a frame
+    // freed during shutdown still finds it.
+    struct Lists {
+        std::mutex mutex;
+        Node* heads[kClasses] = {};
+    };
+    static Lists& Shared() {
+        static Lists* lists = new Lists;
+        return *lists;
+    }
+};
+} // namespace detail
+
 
 struct WaitForSeconds {
     float seconds;
@@ -54,6 +107,9 @@ enum class WaitKind : std::uint8_t { None, GameSeconds, RealSeconds, NextFrame, 
 class Routine {
 public:
     struct promise_type {
+        static void* operator new(std::size_t size) { return detail::RoutineFrames::Take(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { detail::RoutineFrames::Give(p, size); }
+
         WaitKind wait = WaitKind::None;
         double amount = 0;
         std::uint64_t waitRoutine = 0;

@@ -21,7 +21,11 @@ struct OperationInfo;
 class Scheduler {
 public:
     /// Reads due times from this clock, which must outlive it.
-    explicit Scheduler(const Clock& clock) : clock_(clock) {}
+    explicit Scheduler(const Clock& clock) : clock_(clock) {
+        // Room for a fight's delayed calls (a death schedules a few), so none grows mid-frame.
+        invokes_.reserve(kRoom);
+        dueScratch_.reserve(kRoom);
+    }
     ~Scheduler() { Clear(); }
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -68,6 +72,7 @@ private:
     void Resume(std::size_t index);
 
     const Clock& clock_;
+    static constexpr std::size_t kRoom = 128;
     std::vector<Invocation> invokes_;
     std::vector<std::size_t> dueScratch_;
     std::uint64_t invokeSeq_ = 1;

@@ -43,7 +43,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (link_.world) link_.world->Unregister(*this);
+    if (link_.world) link_.world->Park(*this);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {

@@ -179,6 +179,7 @@ void PhysicsWorld::Impl::Classify(ColliderRec* rec) {
 void PhysicsWorld::Impl::ApplyStructure() {
     for (int round = 0; structureDirty && round < 4; ++round) {
         structureDirty = false;
+        DropParkedMembers();
         if (ownersDirty) {
             ownersDirty = false;
             for (ColliderRec* rec : colliders)

@@ -53,7 +53,7 @@ void PhysicsWorld::Impl::GatherPairs() {
             if (distance > kKeepDistance) continue;
             ColliderRec* ca = ColliderOf(*ta, pt.m_index0);
             ColliderRec* cb = ColliderOf(*tb, pt.m_index1);
-            if (!ca || !cb || !ca->collider || !cb->collider) continue;
+            if (!ca || !cb || !ca->collider || !cb->collider || ca->parked || cb->parked) continue;
             const bool aLo = ca->id < cb->id;
             const PairKey key{kind, aLo ? ca->id : cb->id, aLo ? cb->id : ca->id};
             auto same = std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(firstOfManifold),

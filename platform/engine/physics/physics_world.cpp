@@ -206,10 +206,11 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 void PhysicsWorld::Impl::Unlink() {
-    for (ColliderRec* rec : colliders)
-        if (rec->collider) Access::Link(*rec->collider) = {};
-    for (BodyRec* b : bodies)
-        if (b->rb) Access::Link(*b->rb) = {};
+    // Every record, the parked ones too.
+    for (const auto& rec : colliderSlots)
+        if (rec && rec->collider) Access::Link(*rec->collider) = {};
+    for (const auto& b : bodySlots)
+        if (b && b->rb) Access::Link(*b->rb) = {};
 }
 
 PhysicsWorld::Impl::ColliderRec* PhysicsWorld::Impl::Resolve(Handle h) const {
@@ -224,6 +225,10 @@ PhysicsWorld::Impl::BodyRec* PhysicsWorld::Impl::BodyAt(std::uint32_t slot) cons
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
     WorldLink& link = Access::Link(c);
+    if (link.world == &owner) {
+        if (ColliderRec* rec = colliderSlots[link.slot].get(); rec && rec->parked) UnparkCollider(rec);
+        return;
+    }
     if (link.world) return;
     std::uint32_t slot;
     if (!freeColliderSlots.empty()) {
@@ -254,10 +259,12 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderRec* rec) {
     // Ignore pairs end with the collider, as does everything else about it.
     std::erase_if(ignoredPairs, [&](const auto& p) { return p.first == rec->id || p.second == rec->id; });
     RemoveFromWorld(rec);
-    ColliderRec* last = colliders.back();
-    colliders[rec->liveIndex] = last;
-    last->liveIndex = rec->liveIndex;
-    colliders.pop_back();
+    if (!rec->parked) {
+        ColliderRec* last = colliders.back();
+        colliders[rec->liveIndex] = last;
+        last->liveIndex = rec->liveIndex;
+        colliders.pop_back();
+    }
 
     std::uint32_t slot = rec->handle.slot;
     std::unique_ptr<ColliderRec> owned = std::move(colliderSlots[slot]);
@@ -276,6 +283,10 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderRec* rec) {
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     WorldLink& link = Access::Link(rb);
+    if (link.world == &owner) {
+        if (BodyRec* b = BodyAt(link.slot); b && b->parked) UnparkBody(b);
+        return;
+    }
     if (link.world) return;
     std::uint32_t slot;
     if (!freeBodySlots.empty()) {
@@ -314,16 +325,141 @@ void PhysicsWorld::Impl::RemoveBody(BodyRec* b) {
             rec->needsOwner = true;
             rec->needsBuild = true;
         }
-    BodyRec* last = bodies.back();
-    bodies[b->liveIndex] = last;
-    last->liveIndex = b->liveIndex;
-    bodies.pop_back();
+    if (!b->parked) {
+        BodyRec* last = bodies.back();
+        bodies[b->liveIndex] = last;
+        last->liveIndex = b->liveIndex;
+        bodies.pop_back();
+    }
     std::uint32_t slot = b->handle.slot;
     b->body.reset();
     bodySlots[slot].reset();
     freeBodySlots.push_back(slot);
     structureDirty = true;
     ownersDirty = true;
+}
+
+// A parked record keeps its slot, its Bullet objects and its ignored pairs; it leaves the live list (so
+// the sync and the step skip it) and Bullet's world (so contacts and queries do). Its pairs end silently,
+// as when it was removed.
+void PhysicsWorld::Impl::ParkCollider(ColliderRec* rec) {
+    if (rec->parked) return;
+    // Put to rest before its first step (a pool made ahead): built first, so that waking it builds nothing.
+    if (rec->needsOwner) ApplyStructure();
+    PurgePairs(rec);
+    RemoveFromWorld(rec);
+    ColliderRec* last = colliders.back();
+    colliders[rec->liveIndex] = last;
+    last->liveIndex = rec->liveIndex;
+    colliders.pop_back();
+    rec->parked = true;
+    // A body usually goes to rest with its colliders; one that stays drops this member at the next sync.
+    if (rec->body && !rec->body->parked) {
+        membersParked = true;
+        structureDirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::UnparkCollider(ColliderRec* rec) {
+    rec->parked = false;
+    rec->liveIndex = colliders.size();
+    colliders.push_back(rec);
+    if (BodyRec* b = rec->body) {
+        // Still a member of the compound its body kept, unless it moved on that body meanwhile.
+        if (RelativeVersion(rec, b) != rec->version) {
+            rec->needsOwner = true;
+            b->needsBuild = true;
+            structureDirty = true;
+        } else if (rec->isTrigger && rec->object && b->inWorld && !rec->objectInWorld) {
+            world.addCollisionObject(rec->object.get(), btBroadphaseProxy::DefaultFilter,
+                                     btBroadphaseProxy::AllFilter);
+            rec->objectInWorld = true;
+            PlaceAttachments(b);
+        }
+        return;
+    }
+    rec->needsOwner = true;
+    rec->needsBuild = true;
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::ParkBody(BodyRec* b) {
+    if (b->parked) return;
+    if (b->needsBuild) ApplyStructure();
+    RemoveFromWorld(b);
+    BodyRec* last = bodies.back();
+    bodies[b->liveIndex] = last;
+    last->liveIndex = b->liveIndex;
+    bodies.pop_back();
+    b->parked = true;
+    // It comes back at rest, as a new body would.
+    if (b->body) {
+        b->body->setLinearVelocity(btVector3(0, 0, 0));
+        b->body->setAngularVelocity(btVector3(0, 0, 0));
+        b->body->clearForces();
+    }
+    Access::StoredVelocity(*b->rb) = Vector3(0);
+    Access::StoredAngularVelocity(*b->rb) = Vector3(0);
+}
+
+void PhysicsWorld::Impl::UnparkBody(BodyRec* b) {
+    b->parked = false;
+    b->liveIndex = bodies.size();
+    bodies.push_back(b);
+    b->velocityBefore = b->velocityEarlier = Vector3(0);
+    // Its colliders usually wake right after it; any still resting at the next sync are dropped then.
+    for (auto* list : {&b->solids, &b->triggers})
+        for (const ColliderRec* rec : *list)
+            if (rec->parked) membersParked = structureDirty = true;
+    if (b->needsBuild || !b->body) {
+        structureDirty = true;
+        return;
+    }
+    btRigidBody& body = *b->body;
+    // Velocity set while it rested is kept.
+    const btVector3 linear = body.getLinearVelocity(), angular = body.getAngularVelocity();
+    const btTransform pose = ObjectPose(b) * b->bodyFromObject;
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b->inWorld = true;
+    if (body.getActivationState() != DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+    ApplyGravity(b);
+    ApplyDamping(b);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(angular);
+    body.setInterpolationLinearVelocity(linear);
+    body.setInterpolationAngularVelocity(angular);
+    for (ColliderRec* rec : b->triggers)
+        if (rec->object && !rec->parked) {
+            world.addCollisionObject(rec->object.get(), btBroadphaseProxy::DefaultFilter,
+                                     btBroadphaseProxy::AllFilter);
+            rec->objectInWorld = true;
+        }
+    PlaceAttachments(b);
+    b->version = b->rb->transform.Version();
+    b->asleepWritten = false;
+}
+
+void PhysicsWorld::Impl::DropParkedMembers() {
+    if (!membersParked) return;
+    membersParked = false;
+    for (BodyRec* b : bodies)
+        for (auto* list : {&b->solids, &b->triggers})
+            for (std::size_t i = 0; i < list->size();) {
+                ColliderRec* rec = (*list)[i];
+                if (!rec->parked) {
+                    ++i;
+                    continue;
+                }
+                list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+                RemoveFromWorld(rec);
+                rec->body = nullptr;
+                rec->needsOwner = true;
+                rec->needsBuild = true;
+                b->needsBuild = true;
+            }
 }
 
 void PhysicsWorld::Impl::PurgePairs(const ColliderRec* rec) {
@@ -473,6 +609,18 @@ void PhysicsWorld::Unregister(Collider& collider) {
     if (link.world != this) return;
     if (ColliderRec* rec = impl_->colliderSlots[link.slot].get()) impl_->RemoveCollider(rec);
     link = {};
+}
+
+void PhysicsWorld::Park(Collider& collider) {
+    WorldLink& link = Access::Link(collider);
+    if (link.world != this) return;
+    if (ColliderRec* rec = impl_->colliderSlots[link.slot].get()) impl_->ParkCollider(rec);
+}
+
+void PhysicsWorld::Park(Rigidbody& body) {
+    WorldLink& link = Access::Link(body);
+    if (link.world != this) return;
+    if (BodyRec* b = impl_->BodyAt(link.slot)) impl_->ParkBody(b);
 }
 
 void PhysicsWorld::Unregister(Rigidbody& body) {

@@ -64,6 +64,10 @@ public:
     void Unregister(Collider& collider);
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
+    /// Takes a deactivated collider or body out of the simulation but keeps what was built for it, so
+    /// that an object put to rest and woken again (a pooled shell) costs nothing to bring back.
+    void Park(Collider& collider);
+    void Park(Rigidbody& body);
     struct Impl;
     Impl& GetImpl() { return *impl_; }
 

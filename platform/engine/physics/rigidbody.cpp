@@ -53,7 +53,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (link_.world) link_.world->Unregister(*this);
+    if (link_.world) link_.world->Park(*this);
 }
 
 Vector3 Rigidbody::Velocity() const {

@@ -109,6 +109,8 @@ struct ColliderRec {
     ObjectTag tag;
     bool needsOwner = true;
     bool needsBuild = true;
+    /// Its object is inactive: out of the live list, its Bullet parts kept for when it comes back.
+    bool parked = false;
 };
 
 struct BodyRec {
@@ -135,6 +137,8 @@ struct BodyRec {
     ObjectTag tag;
     bool needsBuild = true;
     bool inWorld = false;
+    /// Its object is inactive: out of Bullet's world and the live list, its Bullet body kept.
+    bool parked = false;
 };
 
 enum class PairKind : std::uint8_t { Trigger = 0, Contact = 1 };
@@ -231,6 +235,7 @@ struct PhysicsWorld::Impl {
     std::vector<BuildJob> jobs;
     bool structureDirty = false;
     bool ownersDirty = false;
+    bool membersParked = false; ///< a member of a live body was parked: the body may have to drop it
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs; ///< sorted
 
     // Contacts.
@@ -278,6 +283,11 @@ struct PhysicsWorld::Impl {
     void RemoveCollider(ColliderRec* rec);
     void AddBody(Rigidbody& rb);
     void RemoveBody(BodyRec* b);
+    void ParkCollider(ColliderRec* rec);
+    void UnparkCollider(ColliderRec* rec);
+    void ParkBody(BodyRec* b);
+    void UnparkBody(BodyRec* b);
+    void DropParkedMembers();
     void PurgePairs(const ColliderRec* rec);
     void Unlink();
 
@@ -318,7 +328,9 @@ struct PhysicsWorld::Impl {
     void Diff();
     void Deliver();
     void DeliverSide(const Event& e, bool toLo);
-    bool Valid(const ColliderRec* rec) const { return rec && rec->collider && rec->collider->IsAlive(); }
+    bool Valid(const ColliderRec* rec) const {
+        return rec && rec->collider && !rec->parked && rec->collider->IsAlive();
+    }
     /// The collider's world shape, brought up to date with its body first.
     const physics_detail::WorldShape& ShapeOf(ColliderRec* rec) const;
 

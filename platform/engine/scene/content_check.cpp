@@ -1,6 +1,7 @@
 #include "platform/engine/scene/content_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <set>
 
@@ -94,18 +95,20 @@ bool HoldsComponent(const GameObject& object, const TypeInfo& type) {
     return false;
 }
 
-// The object's enabled, non-trigger collider, if it has one. By registered name: the physics module is
-// not this library's to link.
+// An enabled, non-trigger collider. By registered name: the physics module is not this library's to link.
+bool IsSolidCollider(const Component& c, const TypeInfo& collider) {
+    if (!c.Type().IsA(&collider)) return false;
+    auto* behaviour = dynamic_cast<const Behaviour*>(&c);
+    if (behaviour && !behaviour->Enabled()) return false;
+    const FieldInfo* trigger = c.Type().FindField("isTrigger");
+    const Value v = trigger ? trigger->get(c.Type().self(const_cast<Component*>(&c))) : Value();
+    const bool* isTrigger = v.As<bool>();
+    return !(isTrigger && *isTrigger);
+}
+
 bool HasSolidCollider(const GameObject& object, const TypeInfo& collider) {
-    for (const auto& c : object.Components()) {
-        if (!c->Type().IsA(&collider)) continue;
-        auto* behaviour = dynamic_cast<const Behaviour*>(c.get());
-        if (behaviour && !behaviour->Enabled()) continue;
-        const FieldInfo* trigger = c->Type().FindField("isTrigger");
-        const Value v = trigger ? trigger->get(c->Type().self(const_cast<Component*>(c.get()))) : Value();
-        if (const bool* isTrigger = v.As<bool>(); isTrigger && *isTrigger) continue;
-        return true;
-    }
+    for (const auto& c : object.Components())
+        if (IsSolidCollider(*c, collider)) return true;
     return false;
 }
 
@@ -115,22 +118,91 @@ std::string ObjectPath(const GameObject& g) {
     return path;
 }
 
-// Something the player can bump into or shoot should be seen: an enabled solid collider needs a renderer on
-// its object, above it (a soldier's hit zones) or below it; the player's own parts are left alone. Inactive objects count too (levels and waves
-// are switched on in play). A warning: invisible walls may be meant.
-void CheckVisibleColliders(const GameObject& object, bool rendererAbove, const TypeInfo& collider,
-                           const TypeInfo& renderer, const std::string& file, Diagnostics& diag) {
+// A box collider's local box, by field name (the physics module is not this library's to link); false for
+// any other shape.
+bool LocalBox(const Component& c, Vector3& center, Vector3& size) {
+    const FieldInfo* centerField = c.Type().FindField("center");
+    const FieldInfo* sizeField = c.Type().FindField("size");
+    if (!centerField || !sizeField) return false;
+    void* self = c.Type().self(const_cast<Component*>(&c));
+    const Value cv = centerField->get(self), sv = sizeField->get(self);
+    const Vector3* cp = cv.As<Vector3>();
+    const Vector3* sp = sv.As<Vector3>();
+    if (!cp || !sp) return false;
+    center = *cp;
+    size = *sp;
+    return true;
+}
+
+struct VisibleColliderScan {
+    const TypeInfo& collider;
+    const TypeInfo& renderer;
+    std::vector<const GameObject*> unseen;     ///< solid colliders nothing draws
+    std::vector<const Component*> drawnBoxes;  ///< solid boxes the player sees
+};
+
+void GatherColliders(const GameObject& object, bool rendererAbove, bool playerAbove, VisibleColliderScan& scan) {
     bool drawn = rendererAbove;
-    for (const auto& c : object.Components()) drawn = drawn || c->Type().IsA(&renderer);
-    // The player's own body and vehicle parts are the player's: nothing the player bumps into or shoots.
-    drawn = drawn || object.Tag() == "Player";
-    if (!drawn && HasSolidCollider(object, collider) && !HoldsComponent(object, renderer))
-        diag.Warning(file, "/objects",
-                     fmt::format("{} has an active collider but no renderer on it, above or below it: "
-                                 "the player would be stopped or hit by something unseen",
-                                 ObjectPath(object)));
+    for (const auto& c : object.Components()) drawn = drawn || c->Type().IsA(&scan.renderer);
+    // The player's own body and vehicle parts are the player's: nothing the player bumps into or shoots,
+    // and they move, so they cover nothing either.
+    const bool player = playerAbove || object.Tag() == "Player";
+    if (HasSolidCollider(object, scan.collider)) {
+        if (!drawn && !player && !HoldsComponent(object, scan.renderer)) scan.unseen.push_back(&object);
+        else if (!player)
+            for (const auto& c : object.Components())
+                if (IsSolidCollider(*c, scan.collider)) scan.drawnBoxes.push_back(c.get());
+    }
     for (const Transform* child : object.transform.Children())
-        CheckVisibleColliders(child->gameObject, drawn, collider, renderer, file, diag);
+        GatherColliders(child->gameObject, drawn, player, scan);
+}
+
+// Whether every solid collider on the object is a box lying wholly inside one drawn box (a navigation
+// field laid on the ground): the player meets the drawn one first, so the unseen one adds nothing.
+bool InsideDrawnBox(const GameObject& object, const VisibleColliderScan& scan) {
+    for (const auto& c : object.Components()) {
+        if (!IsSolidCollider(*c, scan.collider)) continue;
+        Vector3 center, size;
+        if (!LocalBox(*c, center, size)) return false;
+        bool covered = false;
+        for (const Component* outer : scan.drawnBoxes) {
+            Vector3 outerCenter, outerSize;
+            if (!LocalBox(*outer, outerCenter, outerSize)) continue;
+            const Transform& outerAt = outer->gameObject.transform;
+            // Boxes are convex: all eight corners inside means all of it inside.
+            bool inside = true;
+            for (int corner = 0; corner < 8 && inside; ++corner) {
+                const Vector3 local{center.x + size.x * ((corner & 1) ? 0.5f : -0.5f),
+                                    center.y + size.y * ((corner & 2) ? 0.5f : -0.5f),
+                                    center.z + size.z * ((corner & 4) ? 0.5f : -0.5f)};
+                const Vector3 p = outerAt.InverseTransformPoint(object.transform.TransformPoint(local));
+                const float slack = 1e-3f;
+                inside = std::abs(p.x - outerCenter.x) <= std::abs(outerSize.x) * 0.5f + slack &&
+                         std::abs(p.y - outerCenter.y) <= std::abs(outerSize.y) * 0.5f + slack &&
+                         std::abs(p.z - outerCenter.z) <= std::abs(outerSize.z) * 0.5f + slack;
+            }
+            covered = inside;
+            if (covered) break;
+        }
+        if (!covered) return false;
+    }
+    return true;
+}
+
+// Something the player can bump into or shoot should be seen: an enabled solid collider needs a renderer on
+// its object, above it (a soldier's hit zones) or below it, unless it lies inside a drawn box; the player's
+// own parts are left alone. Inactive objects count too (levels and waves are switched on in play). A
+// warning: invisible walls may be meant.
+void CheckVisibleColliders(const std::vector<GameObject*>& roots, const TypeInfo& collider,
+                           const TypeInfo& renderer, const std::string& file, Diagnostics& diag) {
+    VisibleColliderScan scan{collider, renderer, {}, {}};
+    for (const GameObject* root : roots) GatherColliders(*root, false, false, scan);
+    for (const GameObject* object : scan.unseen)
+        if (!InsideDrawnBox(*object, scan))
+            diag.Warning(file, "/objects",
+                         fmt::format("{} has an active collider but no renderer on it, above or below it: "
+                                     "the player would be stopped or hit by something unseen",
+                                     ObjectPath(*object)));
 }
 
 /// What a scene of the rules must hold, said at the scene file's object list.
@@ -235,7 +307,7 @@ ContentCheck CheckContent(const std::filesystem::path& contentDir, const Content
             const TypeInfo* collider = TypeRegistry::Get().Find("Collider");
             const TypeInfo* renderer = TypeRegistry::Get().Find("Renderer");
             if (collider && renderer)
-                for (const GameObject* root : roots) CheckVisibleColliders(*root, false, *collider, *renderer, path, diag);
+                CheckVisibleColliders(roots, *collider, *renderer, path, diag);
             for (const GameObject* root : roots)
                 CollectPaths(*root, "", result.objectPaths);
             for (const ContentRules::Scene& rule : rules.scenes)

@@ -28,8 +28,13 @@ WeaponBehavior* FPSPlayer::HeldWeapon() const {
     return weapon && weapon->IsActiveAndEnabled() ? weapon : nullptr;
 }
 
+bool FPSPlayer::TimeStopped() {
+    return engine::Time::TimeScale() == 0;
+}
+
 void FPSPlayer::Update() {
-    if (dead || restarting) return;
+    // A stopped clock is the game's pause or end panel: the player acts again once it gives the time back.
+    if (dead || restarting || TimeStopped()) return;
     const PlayerInput& in = Input();
     if (in.bulletTimePress) StartBulletTime(bulletTimeDuration);
 
@@ -79,11 +84,14 @@ void FPSPlayer::Revive() {
 }
 
 void FPSPlayer::ActivateBulletTime(float duration) {
+    if (TimeStopped()) return;
     StartBulletTime(duration);
     onSlowMotionKill.Invoke();
 }
 
 void FPSPlayer::StartBulletTime(float duration) {
+    // Setting a scale here would lift the game's pause.
+    if (TimeStopped()) return;
     // A new bullet time replaces a running one, so the latest decides when normal speed returns.
     if (bulletTime_.handle) StopCoroutine(bulletTime_.handle);
     bulletTime_.handle = {};

@@ -42,7 +42,7 @@ public:
     void ApplyDamage(float damage);
     /// Raises hit points up to the maximum; ignored once dead.
     void HealPlayer(float amount);
-    /// Starts the slow-motion kill effect: bullet time for this many game seconds.
+    /// Starts the slow-motion kill effect: bullet time for this many game seconds (not while time is stopped).
     void ActivateBulletTime(float duration);
     /// A new life: full hit points, alive again.
     void Revive();
@@ -52,6 +52,8 @@ public:
     /// The weapon in hand (none while switching or unarmed).
     WeaponBehavior* HeldWeapon() const;
     bool BulletTimeRunning() const { return static_cast<bool>(bulletTime_.handle); }
+    /// The time scale is 0 (the game paused or ended the mission): no input, no shots, no bullet time.
+    static bool TimeStopped();
 
     static void Reflect(engine::TypeBuilder<FPSPlayer>& t);
 

@@ -119,7 +119,8 @@ void WeaponBehavior::PlayClip(engine::AudioClip* clip) {
 }
 
 void WeaponBehavior::Fire() {
-    if (!IsActiveAndEnabled() || reloading) return;
+    // Auto-fire and scene events call in too; a stopped clock would still let one shot out.
+    if (!IsActiveAndEnabled() || reloading || FPSPlayer::TimeStopped()) return;
     FPSPlayer* player = player_.Get();
     if (player && (player->dead || player->restarting)) return;
     const double now = engine::Time::GameTime();

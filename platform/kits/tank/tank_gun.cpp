@@ -1,5 +1,6 @@
 #include "platform/kits/tank/tank_gun.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/audio/audio.h"
@@ -11,6 +12,10 @@
 namespace kits::tank {
 
 using engine::Vector3;
+
+namespace {
+constexpr int kBursts = 4;
+} // namespace
 
 void TankAmmunition::Reflect(engine::TypeBuilder<TankAmmunition>& t) {
     t.Field("name", &TankAmmunition::name)
@@ -42,7 +47,10 @@ bool TankGunController::Fire() {
     if (!Loaded()) return false;
     const TankAmmunition& kind = ammunition[currentAmmunition];
     const engine::Transform& from = *muzzle;
-    engine::GameObject& shell = engine::Instantiate(*kind.shell, from.Position(), from.Rotation());
+    const engine::GameObject& original = *kind.shell;
+    if (shells_.size() < ammunition.size()) shells_.resize(ammunition.size());
+    engine::GameObject& shell = shells_[static_cast<std::size_t>(currentAmmunition)].Spawn(
+        original, ShellPoolSize(kind), from.Position(), from.Rotation());
     lastShot_ = engine::Time::GameTime();
     ++shotsFired;
     shell.SetTag("Weapon");
@@ -61,6 +69,14 @@ bool TankGunController::Fire() {
         source->PlayOneShot(fireSound.Get());
     onFired.Invoke();
     return true;
+}
+
+int TankGunController::ShellPoolSize(const TankAmmunition& kind) const {
+    if (shellPoolSize > 0) return shellPoolSize;
+    const TankShell* behaviour = kind.shell ? kind.shell->TryGetComponent<TankShell>() : nullptr;
+    const float life = behaviour ? behaviour->lifeTime : 8.0f; // a TankShell's default life
+    // One more than can be in the air at once; a shell taken back early would vanish in flight.
+    return static_cast<int>(std::ceil(life / std::max(kind.reloadTime, 0.1f))) + 1;
 }
 
 void TankGunController::ChangeAmmunition() {
@@ -113,6 +129,7 @@ void TankGunController::Reflect(engine::TypeBuilder<TankGunController>& t) {
         .Field("ammunition", &TankGunController::ammunition)
         .Field("currentAmmunition", &TankGunController::currentAmmunition)
         .Field("fireSound", &TankGunController::fireSound)
+        .Field("shellPoolSize", &TankGunController::shellPoolSize)
         .Field("aimYaw", &TankGunController::aimYaw)
         .Field("aimElevation", &TankGunController::aimElevation)
         .Field("onFired", &TankGunController::onFired)
@@ -121,18 +138,24 @@ void TankGunController::Reflect(engine::TypeBuilder<TankGunController>& t) {
         .Setter<Vector3>("AimAt", [](TankGunController& g, Vector3 p) { g.AimAt(p); });
 }
 
-void TankShell::Start() {
-    engine::Destroy(gameObject, lifeTime);
+void TankShell::OnEnable() {
+    spent = false;
+    firedAt_ = engine::Time::GameTime();
+}
+
+void TankShell::Update() {
+    if (engine::Time::GameTime() - firedAt_ >= lifeTime) engine::Release(gameObject);
 }
 
 void TankShell::OnCollisionEnter(const engine::Collision& collision) {
     if (spent) return;
     spent = true;
     const Vector3 at = collision.contacts.empty() ? transform.Position() : collision.contacts.front().point;
-    if (explosion) engine::Instantiate(*explosion, at, engine::QuaternionIdentity());
+    // The bursts of all shells of a kind share one pool: a few show at once at most.
+    if (explosion) engine::SharedPool(*explosion).Spawn(*explosion, kBursts, at, engine::QuaternionIdentity());
     // The standard damage message, up from what was hit; nobody need take it.
     if (collision.gameObject) collision.gameObject->SendMessageUpwards("ChangeHealth", engine::Value(-damage));
-    engine::Destroy(gameObject);
+    engine::Release(gameObject);
 }
 
 void TankShell::Reflect(engine::TypeBuilder<TankShell>& t) {

@@ -2,6 +2,7 @@
 // TankGunController: the turret traverses and the gun elevates toward the aim at limited rates; the gun
 // fires shells of the current ammunition kind as physics projectiles tagged "Weapon". TankShell: a shell's
 // behaviour: it bursts on its first collision, sends the damage message up from what it hit and goes.
+// Shells and bursts come from pools (engine::ObjectPool), so a long fight makes no new objects.
 //
 // Aim: the touch-controls axes yawAxis and pitchAxis turn the aim (degrees per second at full stick) and
 // the button fireButton fires, while the vehicle controller on the same object takes player input;
@@ -12,6 +13,7 @@
 #include "platform/engine/assets/asset_types.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/list.h"
+#include "platform/engine/core/object_pool.h"
 #include "platform/engine/core/reflection.h"
 #include "platform/engine/core/scene_event.h"
 #include "platform/engine/math/math.h"
@@ -53,6 +55,8 @@ public:
     engine::List<TankAmmunition> ammunition;
     int currentAmmunition = 0;
     engine::Ref<engine::AudioClip> fireSound;
+    /// Shells kept for reuse per ammunition kind; 0 sizes it from the reload and the shell's life.
+    int shellPoolSize = 0;
 
     /// Wanted turret angle relative to the hull and wanted gun elevation (degrees).
     float aimYaw = 0;
@@ -72,6 +76,8 @@ public:
     float GunElevation() const { return elevation_; }
     /// The gun points along the aim (within a degree).
     bool OnTarget() const;
+    /// Shells kept for reuse for this kind: enough for every shell still flying at the rate of fire.
+    int ShellPoolSize(const TankAmmunition& kind) const;
 
     void Start() override;
     void Update() override;
@@ -85,6 +91,7 @@ private:
     float elevation_ = 0;
     double lastShot_ = -1e9;
     detail::Scratch<engine::Collider*> ownColliders_;
+    std::vector<engine::ObjectPool> shells_; ///< per ammunition kind
 };
 
 class TankShell final : public engine::Behaviour {
@@ -96,10 +103,15 @@ public:
     engine::Ref<engine::GameObject> explosion;
     bool spent = false;
 
-    void Start() override;
+    /// Each flight starts unspent, its life counted from here.
+    void OnEnable() override;
+    void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
     static void Reflect(engine::TypeBuilder<TankShell>& t);
+
+private:
+    double firedAt_ = 0;
 };
 
 } // namespace kits::tank

@@ -196,10 +196,10 @@ bool Finish(TweenState& t) {
     return Apply(t, FinalPoint(t));
 }
 
-std::vector<Vector3> MakeShakePath(const ShakeSettings& shake) {
+void MakeShakePath(const ShakeSettings& shake, std::vector<Vector3>& path) {
     const int steps = std::max(2, static_cast<int>(static_cast<float>(shake.vibrato) * shake.duration));
     const float randomness = std::clamp(shake.randomness, 0.0f, 180.0f);
-    std::vector<Vector3> path;
+    path.clear();
     path.reserve(static_cast<std::size_t>(steps));
     Vector3 direction = Random::OnUnitSphere();
     for (int i = 0; i < steps - 1; ++i) {
@@ -216,7 +216,6 @@ std::vector<Vector3> MakeShakePath(const ShakeSettings& shake) {
         path.push_back(direction * strength);
     }
     path.push_back(Vector3{0});
-    return path;
 }
 
 } // namespace detail
@@ -229,7 +228,10 @@ void TweenRunner::Update() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
         detail::TweenState& t = tweens_[i];
-        if (!detail::Advance(t, t.settings.unscaled ? real : scaled)) continue;
+        if (!detail::Advance(t, t.settings.unscaled ? real : scaled)) {
+            if (t.shakePath.capacity() > 0) spare_.push_back(std::move(t.shakePath));
+            continue;
+        }
         if (kept != i) tweens_[kept] = std::move(t);
         ++kept;
     }
@@ -320,7 +322,13 @@ TweenHandle Tween::ShakePosition(Transform& transform, const ShakeSettings& shak
     }
     detail::TweenState t = Make(transform, property, Vector3{0}, shake.duration, settings);
     t.snapping = shake.snapping;
-    t.shakePath = detail::MakeShakePath(shake);
+    TweenRunner* runner = transform.gameObject.TryGetComponent<TweenRunner>();
+    if (!runner) runner = &transform.gameObject.AddComponent<TweenRunner>();
+    if (!runner->spare_.empty()) {
+        t.shakePath = std::move(runner->spare_.back());
+        runner->spare_.pop_back();
+    }
+    detail::MakeShakePath(shake, t.shakePath);
     return Start(transform, std::move(t));
 }
 

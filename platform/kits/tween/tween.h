@@ -124,8 +124,8 @@ bool Begin(TweenState& t);
 bool Advance(TweenState& t, float dt);
 /// Puts it at its last value; false when its target is gone.
 bool Finish(TweenState& t);
-/// The offsets of a shake, drawn from the engine's random source.
-std::vector<Vector3> MakeShakePath(const ShakeSettings& shake);
+/// The offsets of a shake, drawn from the engine's random source, into `path` (its storage reused).
+void MakeShakePath(const ShakeSettings& shake, std::vector<Vector3>& path);
 
 } // namespace detail
 
@@ -146,6 +146,8 @@ private:
     friend class Tween;
     detail::TweenState* Find(std::uint32_t id);
     std::vector<detail::TweenState> tweens_;
+    /// Storage of ended shakes, for the next: a tank shaking at every shot allocates nothing.
+    std::vector<std::vector<Vector3>> spare_;
 };
 
 /// Starting and controlling tweens.

@@ -62,7 +62,7 @@ void TweenAnimation::Create() {
         state_.duration = shake.duration;
         state_.snapping = shake.snapping;
         state_.relative = false;
-        state_.shakePath = detail::MakeShakePath(shake);
+        detail::MakeShakePath(shake, state_.shakePath);
         break;
     }
     if (!target) {

@@ -145,6 +145,10 @@ TEST(ContentCheck, ACollidedObjectThatNothingDrawsIsPointedOut) {
     const std::string crate = R"({"type": "BoxCollider"},
             {"type": "MeshFilter", "fields": {"shape": "Box"}},
             {"type": "ModelRenderer", "fields": {"model": "crate"}})";
+    const std::string track = R"({"name": "Track", "position": [0, 0.02, 25])";
+    auto field = [](const std::string& placement, const std::string& fields) {
+        return R"({"name": "Field", )" + placement + R"(, "components": [{"type": "BoxCollider")" + fields + "}]},\n    ";
+    };
     struct Case {
         const char* reason;
         std::string file, from, to; ///< the edit
@@ -152,12 +156,21 @@ TEST(ContentCheck, ACollidedObjectThatNothingDrawsIsPointedOut) {
     };
     const std::vector<Case> cases = {
         {"a crate without its model", "scenes/gameplay/level01.json", crate,
-         R"({"type": "BoxCollider"}, {"type": "MeshFilter", "fields": {"shape": "Box"}})", "Level1/Cover/Crate1"},
+         R"({"type": "BoxCollider"}, {"type": "MeshFilter", "fields": {"shape": "Box"}})", "Level1/Cover/Crate1 has"},
         {"a trigger is not in the way", "scenes/gameplay/level01.json", crate,
          R"({"type": "BoxCollider", "fields": {"isTrigger": true}})", nullptr},
         {"a soldier without its model: its hit zones' colliders", "scenes/gameplay/level01.json",
          R"({"type": "ModelRenderer", "fields": {"model": "soldier", "center": [0, -1, 0]}},)", "",
          "Level1/Enemies/Insurgent1/Head has"},
+        // A box flush inside the drawn ground (a navigation field) is met as the ground; one poking out is not.
+        {"a collider-only field inside the drawn ground", "scenes/gameplay/level01.json", track,
+         field(R"("position": [0, -0.5, 35], "scale": [100, 1, 120])", "") + track, nullptr},
+        {"a collider-only field standing above the ground", "scenes/gameplay/level01.json", track,
+         field(R"("position": [0, 0, 35], "scale": [100, 1, 120])", "") + track, "Level1/Field has"},
+        {"a field whose box is moved out of the ground by its center", "scenes/gameplay/level01.json", track,
+         field(R"("position": [0, -0.5, 35], "scale": [100, 1, 120])", R"(, "fields": {"center": [0, 1, 0]})") +
+             track,
+         "Level1/Field has"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

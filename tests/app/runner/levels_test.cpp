@@ -56,6 +56,9 @@ TEST_P(EveryLevel, TheAutopilotWinsItFromTheMenuWithItsEvidenceOnTheTimeline) {
             found = found || line.find(piece) != std::string::npos;
         EXPECT_TRUE(found) << "no \"" << piece << "\" on the timeline";
     }
+    // The results' head shots are the slow-motion kills the timeline said.
+    for (const auto& [row, value] : missions[0].results)
+        if (row == "Headshots") EXPECT_EQ(value, std::to_string(missions[0].slowMotionKills));
     EXPECT_EQ(w.capture.Errors(), 0) << "level " << c.level;
 }
 

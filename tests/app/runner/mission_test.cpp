@@ -1,6 +1,7 @@
 // Whole missions through the runner's machinery: the autopilot opens the level from the menu and fights
 // it out with the first-person kit's player, the mission is won or lost, the results pay, and the next
 // button brings the menu back with the next level open.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/runner/autopilot.h"
+#include "game/combat/location_damage.h"
 #include "game/services/game_ids.h"
 #include "game/shop/store_manager.h"
 #include "game/tutorial/tutorials.h"
@@ -130,6 +132,59 @@ TEST(Mission, ThePlayerHoldingStillLosesTheMissionPaysItsScoreAndTheWorldRunsOn)
     }
     EXPECT_GE(hits, 2) << "each hit the player took is on the timeline";
     EXPECT_TRUE(down);
+}
+
+// The results' head shots are the player's slow-motion kills, which the head parts and the kit each start
+// by chance: the timeline must account for every one, beside the head shots it names.
+TEST(Mission, TheTimelineSaysEverySlowMotionKillTheResultsCountAsAHeadShot) {
+    struct Case {
+        const char* name;
+        float headChance; ///< the head parts' sloMoKillChance
+        float kitChance;  ///< the kit's sloMoDeathChance on every kill by the player
+        int slowMotionKills;
+    };
+    // Three kills by the head, two by the torso.
+    const Case cases[] = {
+        {"only head kills slow time", 1, 0, 3},
+        {"only the kit slows time, on every kill", 0, 1, 5},
+        {"a head kill slows time twice", 1, 1, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner::PilotOptions pilot;
+        pilot.holdStill = true;
+        RunnerWorld w(Options(pilot));
+        ASSERT_TRUE(w.Until([&] { return LevelStarted(w); }));
+        w.MakePlayerTough();
+        w.Frames(1); // the enemies' first update: they know the player
+        std::vector<engine::GameObject*> enemies;
+        for (const auto& enemy : w.Tally()->AllEnemy)
+            if (enemy && enemy->ActiveInHierarchy()) enemies.push_back(enemy.Get());
+        ASSERT_GE(enemies.size(), 5u);
+        engine::Transform& shooter = w.Player()->transform;
+        for (int i = 0; i < 5; ++i) {
+            engine::GameObject& enemy = *enemies[static_cast<std::size_t>(i)];
+            enemy.TryGetComponent<kits::fps::CharacterDamage>()->sloMoDeathChance = c.kitChance;
+            LocationDamage* hit = nullptr;
+            for (LocationDamage* part : enemy.GetComponentsInChildren<LocationDamage>(true)) {
+                part->sloMoKillChance = c.headChance;
+                if (part->gameObject.Name() == (i < 3 ? "Head" : "Torso")) hit = part;
+            }
+            ASSERT_NE(hit, nullptr) << enemy.Name();
+            // Point blank, well inside the head-shot range.
+            hit->ApplyDamage(10'000, {0, 0, 1}, hit->transform.Position(), &shooter, true, false);
+        }
+        ASSERT_TRUE(w.run.Frame());
+        const runner::MissionRecord& mission = *w.run.GetTimeline().Current();
+        EXPECT_EQ(StatsManager::Instance()->TotalHeadShots, c.slowMotionKills);
+        EXPECT_EQ(mission.slowMotionKills, c.slowMotionKills);
+        EXPECT_EQ(mission.headShots, 3);
+        int said = 0;
+        for (const std::string& line : w.run.GetTimeline().Lines())
+            said += line.find("slow-motion kill ") != std::string::npos;
+        EXPECT_EQ(said, c.slowMotionKills);
+        EXPECT_EQ(mission.kills, 5);
+    }
 }
 
 TEST(Mission, TheTimedLevelFailsWhenItsTimerRunsOut) {
@@ -309,14 +364,29 @@ TEST(Mission, ALockedLevelEndsTheRunWithStatusTwo) {
     }
 }
 
+// Cut off mid-mission, the mission under way still reports its own game time and the coins stored, not
+// the blanks of a record that never ended.
 TEST(Mission, ARunThatNeverFinishesAMissionTimesOut) {
     runner::PilotOptions pilot;
     pilot.holdStill = true;
     RunnerWorld w(Options(pilot, /*maxSeconds=*/10));
+    engine::Settings::SetInt("Coins", 875);
     runner::PlayResult result = w.Finish();
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.outcome, "timeout");
     EXPECT_NEAR(result.gameSeconds, 10, 0.02);
+    EXPECT_EQ(result.coinsAfter, 875);
+    const runner::MissionRecord* mission = w.run.GetTimeline().Current();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->outcome, runner::Outcome::Playing);
+    EXPECT_EQ(mission->coinsBefore, 875);
+    EXPECT_EQ(mission->coinsAfter, 875);
+    EXPECT_GT(mission->startTime, 0);
+    EXPECT_NEAR(mission->endTime, 10, 0.02);
+    const std::vector<std::string> lines = w.run.CampaignLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], fmt::format("mission 1: playing level 1 kills 0 coins 875->875 game_s {:.2f}",
+                                    mission->endTime - mission->startTime));
 }
 
 } // namespace

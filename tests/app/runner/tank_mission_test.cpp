@@ -156,5 +156,39 @@ TEST(TankMission, HoldingStillTheTankIsShotToItsLastHitAndTheMissionFailsOnce) {
     EXPECT_EQ(w.run.GetTimeline().Missions().front().tankHits, hits);
 }
 
+// A gun that cannot bear on its target (here raised out of reach) never fires: in its fighting stance the
+// autopilot must not sit there for good, but go another way round and drive on.
+TEST(TankMission, TheAutopilotGettingNowhereWithItsTargetDrivesOn) {
+    runner::PilotOptions pilot;
+    pilot.level = 8;
+    RunnerWorld w(Options(pilot));
+    for (int level = 2; level <= 8; ++level)
+        engine::Settings::SetString(std::to_string(level) + "Unlocked", "Done");
+    ASSERT_TRUE(w.run.Session().LoadSceneNow(0));
+    ASSERT_TRUE(w.Until([&] { return w.InMission() && w.PlayerTank(); }));
+    kits::tank::TankController& tank = *w.PlayerTank();
+    auto& gun = *tank.gameObject.TryGetComponent<kits::tank::TankGunController>();
+    gun.minElevation = gun.maxElevation = 20;
+    // The enemies wait where they stand, so the stance holds.
+    for (const auto& enemy : w.Tally()->AllEnemy)
+        enemy->transform.Parent()->gameObject.TryGetComponent<kits::path::WaypointPathFollower>()->stopped =
+            true;
+    // Into its stance: driven to the fight, then a second at a standstill.
+    const engine::Vector3 start = tank.transform.Position();
+    ASSERT_TRUE(w.Until([&] { return engine::Distance(tank.transform.Position(), start) > 15; }));
+    int still = 0;
+    ASSERT_TRUE(w.Until([&] { return (still = tank.Speed() < 0.2f ? still + 1 : 0) > 60; }));
+    const engine::Vector3 stance = tank.transform.Position();
+    float moved = 0;
+    w.Until(
+        [&] {
+            moved = std::max(moved, engine::Distance(tank.transform.Position(), stance));
+            return moved > 8 || w.Shown("Canvas/FailedPanel");
+        },
+        60 * 30);
+    EXPECT_GT(moved, 8) << "it stayed where its gun could not bear";
+    EXPECT_EQ(gun.shotsFired, 0);
+}
+
 } // namespace
 } // namespace runner_test

@@ -84,7 +84,7 @@ TEST(TankBullet, ShellsOnThePlayersTankCostHitsAndShowTheExplosionOthersJustVani
             EXPECT_EQ(w.Object(fmt::format("Shell{}", i)), nullptr) << "every shell is gone";
         int explosions = 0;
         w.engine.ForEachObject([&](engine::GameObject& g) {
-            if (!g.IsDestroyed() && g.Name() == "Blast" && !g.transform.Parent()) {
+            if (!g.IsDestroyed() && g.ActiveInHierarchy() && g.Name() == "Blast" && !g.transform.Parent()) {
                 ++explosions;
                 EXPECT_NEAR(g.transform.Position().y, 2, 1e-4f) << "at the marker";
             }

@@ -22,6 +22,7 @@
 #include "platform/engine/render/renderers.h"
 #include "platform/engine/ui/selectables.h"
 #include "platform/kits/path/path_follower.h"
+#include "tests/platform/kits/fps/alloc_count.h"
 #include "tests/platform/kits/tank/tank_world.h"
 
 using engine::Vector3;
@@ -345,4 +346,120 @@ TEST(EnemyShells, AnEnemyTanksShellCostsThePlayersTankAHitThroughTheLinkedMainCa
     w.capture.Clear();
     w.Seconds(6);
     EXPECT_GE(w.capture.Errors(), 1) << "without a linked main camera a shell on the tank is one error line";
+}
+
+// Enemy shells are pushed by a change of velocity, so a copy taken back from the pool must come back at
+// rest: the second flight of the pool's one shell leaves at bullet velocity, not twice that.
+TEST(EnemyShells, APooledShellLeavesAtBulletVelocityEveryTime) {
+    EnemyWorld w;
+    Enemy e = w.MakeEnemy("Tank1", {0, 0, 30});
+    e.mover->Stop();
+    e.ai->shellPoolSize = 1;
+    e.ai->shotInterval = 0.3f;
+    e.ai->maximumAttackDistance = e.ai->maximumLookDistance = 60;
+    std::vector<float> speeds;
+    engine::ObjectId first{};
+    bool same = true;
+    for (int i = 0; i < 60 * 2; ++i) {
+        const float before = e.ai->shotTime;
+        w.Frames(1);
+        if (e.ai->shotTime == before) continue;
+        engine::GameObject* shell = nullptr;
+        w.engine.ForEachObject([&](engine::GameObject& g) {
+            if (g.ActiveInHierarchy() && g.TryGetComponent<engine::Rigidbody>() && g.Name().rfind("EnemyShell", 0) == 0)
+                shell = &g;
+        });
+        ASSERT_NE(shell, nullptr);
+        if (first == engine::ObjectId{}) first = shell->Id();
+        same = same && shell->Id() == first;
+        speeds.push_back(engine::Length(shell->GetComponent<engine::Rigidbody>()->Velocity()));
+    }
+    ASSERT_GE(speeds.size(), 3u);
+    EXPECT_TRUE(same) << "one shell, sent again";
+    for (float v : speeds)
+        EXPECT_NEAR(v, 40, 0.5f);
+}
+
+// A fight in full swing: enemy tanks firing at the player's tank (bursts at its marker, hits on the main
+// camera, shakes), the player's gun firing back (bursts, damage, shakes). Once the pools are full a frame
+// makes no allocation.
+TEST(EnemyShells, ASteadyFightAllocatesNothingOnceThePoolsAreFull) {
+    EnemyWorld w;
+    tank_test::Tank mine = w.MakeTank("Mine", {0, 0.6f, 0});
+    auto& hull = w.Box("Armour", {0, 1.2f, 0}, {3.2f, 1.2f, 6.6f}, &mine.Root());
+    hull.gameObject.SetTag("Player");
+    w.Object("Burst", {0, 0.7f, 0}, &hull.transform);
+    auto& burst = w.engine.CreateTemplate("Burst");
+    auto& cameraObject = w.Object("TankCamera");
+    cameraObject.SetActive(false);
+    auto& camera = cameraObject.AddComponent<kits::tank::TankCamera>();
+    camera.tank = mine.controller;
+    camera.hits = 1000000;
+    cameraObject.AddComponent<TankCameraLink>();
+    cameraObject.SetActive(true);
+    w.shell->AddComponent<TankBullet>().Explode = &burst;
+    mine.gun->ammunition[0].shell->GetComponent<kits::tank::TankShell>()->explosion = &burst;
+    mine.gun->ammunition[0].reloadTime = 0.5f;
+    std::vector<Enemy> enemies;
+    for (float x : {-12.0f, 12.0f}) {
+        Enemy e = w.MakeEnemy(x < 0 ? "Left" : "Right", {x, 0, 25}, 1000000);
+        e.mover->Stop();
+        // Laid out as the levels lay them: the turning part carries its own kinematic body.
+        e.ai->gameObject.AddComponent<engine::Rigidbody>().isKinematic = true;
+        e.ai->target = &mine.Root();
+        e.ai->maximumAttackDistance = e.ai->maximumLookDistance = 60;
+        e.ai->bulletVelocity = 80;
+        e.ai->shotInterval = 0.7f;
+        enemies.push_back(e);
+    }
+    // The turret holds still on one enemy once laid: a turning turret's collider rebuilds the hull's body.
+    mine.gun->AimAt(enemies[0].ai->transform.Position());
+    auto fight = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (mine.gun->OnTarget()) mine.gun->Fire();
+            w.Frames(1);
+        }
+    };
+    fight(20);
+    // A type learns its message operations at the first message it takes: each here takes one now, as a
+    // longer fight would have seen to.
+    w.engine.ForEachObject([](engine::GameObject& g) { g.SendMessage("ChangeHealth", engine::Value(0.0f)); });
+    const int hitsBefore = camera.hits, shotsBefore = mine.gun->shotsFired;
+    const int healthBefore = enemies[0].ai->Health;
+    const std::size_t before = fps_test::AllocationCount();
+    fight(20);
+    EXPECT_EQ(fps_test::AllocationCount() - before, 0u);
+    EXPECT_GE(hitsBefore - camera.hits, 10) << "the enemies kept hitting";
+    EXPECT_GE(mine.gun->shotsFired - shotsBefore, 10);
+    EXPECT_GE(healthBefore - enemies[0].ai->Health, 5) << "and so did the player";
+    EXPECT_EQ(w.capture.Errors(), 0);
+}
+
+// The link lives in its engine: a second host in the same process neither sees the first one's main
+// camera nor takes it away when it closes.
+TEST(EnemyShells, EachEngineHasItsOwnLinkedMainCamera) {
+    RegisterGameTypes();
+    auto linkedCamera = [](tank_test::TankWorld& w) -> TankCameraLink& {
+        auto& object = w.Object("TankCamera");
+        object.SetActive(false);
+        object.AddComponent<kits::tank::TankCamera>();
+        auto& link = object.AddComponent<TankCameraLink>();
+        object.SetActive(true);
+        return link;
+    };
+    tank_test::TankWorld first;
+    TankCameraLink& mine = linkedCamera(first);
+    EXPECT_EQ(TankBullet::TankCamera(), &mine);
+    {
+        tank_test::TankWorld second;
+        EXPECT_EQ(TankBullet::TankCamera(), nullptr) << "a second engine starts without the first's camera";
+        TankCameraLink& theirs = linkedCamera(second);
+        EXPECT_EQ(TankBullet::TankCamera(), &theirs);
+        second.Frames(1);
+        theirs.gameObject.SetActive(false);
+        EXPECT_EQ(TankBullet::TankCamera(), nullptr);
+    }
+    EXPECT_EQ(TankBullet::TankCamera(), &mine) << "closing the second leaves the first its own";
+    first.Frames(1);
+    EXPECT_EQ(first.capture.Errors(), 0);
 }

@@ -5,6 +5,7 @@
 
 #include "game/combat/auto_aim_on_target.h"
 #include "game/combat/color_crosshair_by_target.h"
+#include "game/combat/location_damage.h"
 #include "platform/engine/render/animator.h"
 #include "platform/engine/ui/graphics.h"
 #include "tests/game/combat/combat_world.h"
@@ -102,6 +103,28 @@ TEST(ColorCrosshairByTarget, AutoFireKillsALivingEnemyAtTheWeaponsOwnRateThenSto
     EXPECT_TRUE(w.Npc("Npc").dead);
     // 25 a shot on the torso: four shots kill, and nothing fires at the body afterwards.
     EXPECT_EQ(w.Gun().shotsFired, 4);
+}
+
+// The pause and the complete panel hold the time scale at 0: auto-fire must not shoot then, or a killing
+// head shot's slow motion would lift the pause. Once the game resumes, the head shot slows time as before.
+TEST(ColorCrosshairByTarget, AutoFireHoldsWhilePausedAndItsHeadShotSlowsTimeAfterwards) {
+    CrosshairWorld w;
+    w.Load(CrosshairRange({Soldier({.name = "Npc", .z = 10})}));
+    w.Object("Npc/Head")->TryGetComponent<LocationDamage>()->sloMoKillChance = 1;
+    w.AimAt("Npc/Head");
+    engine::Time::SetTimeScale(0);
+    engine::Settings::SetInt("AutioFire", 0);
+    w.Seconds(1);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0);
+    EXPECT_EQ(w.Gun().shotsFired, 0);
+    EXPECT_FALSE(w.Npc("Npc").dead);
+
+    engine::Time::SetTimeScale(1);
+    w.Frames(2);
+    EXPECT_TRUE(w.Npc("Npc").dead);
+    EXPECT_EQ(w.Gun().shotsFired, 1);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), w.player->bulletTimeScale);
+    EXPECT_EQ(w.capture.Errors(), 0) << w.ErrorLines();
 }
 
 TEST(ColorCrosshairByTarget, TheToggleStartsOffOnAFreshInstallAndFlipsTheStoredSetting) {

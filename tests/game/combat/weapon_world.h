@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ public:
             t.Info().operations.push_back({m, nullptr, &t.Info(), [name = std::string(m)](engine::EngineObject& o,
                                                                                             const engine::Value&) {
                                                static_cast<MessageLog&>(o).Add(name);
-                                           }});
+                                           },
+                                           std::nullopt});
     }
 };
 

@@ -1,9 +1,11 @@
 // Bodies seen from game code: gravity, forces, torque and drag, teleports, bodies and colliders destroyed,
-// switched off, added, reparented or instantiated at run time, a world made late, fields set through
-// reflection, materials.
+// switched off (put to rest and woken again), added, reparented or instantiated at run time, a world made
+// late, fields set through reflection, materials.
 
 #include <algorithm>
 #include <cstring>
+
+#include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/assets/asset_types.h"
 #include "platform/engine/log/log.h"
@@ -234,6 +236,57 @@ TEST_F(BodiesTest, DeactivatedAndDisabledCollidersEndSilentlyAndComeBack) {
         Steps(2);
         EXPECT_EQ(Calls(), (Strings{"Ground.Enter:Ball", "Ball.Enter:Ground"}));
     }
+}
+
+// A body put to rest keeps its Bullet body and comes back at rest where its object then is; a collider
+// switched off alone on a body that stays leaves the body; one destroyed while at rest goes cleanly.
+TEST_F(BodiesTest, BodiesPutToRestComeBackAtRestWithWhatWasBuiltForThem) {
+    Ground();
+    auto& ball = Ball("Ball", {0, 5, 0});
+    ball.SetVelocity({3, 0, 0});
+    Steps(5);
+    const btCollisionObjectArray& objects = world.NativeWorld().getCollisionObjectArray();
+    const int inWorld = objects.size();
+    const btCollisionObject* built = objects[inWorld - 1];
+    ball.gameObject.SetActive(false);
+    EXPECT_EQ(world.BodyCount(), 0);
+    EXPECT_EQ(world.NativeWorld().getCollisionObjectArray().size(), inWorld - 1) << "out of Bullet's world";
+    Steps(5);
+    ball.transform.SetPosition({4, 2, 0});
+    ball.gameObject.SetActive(true);
+    EXPECT_EQ(world.NativeWorld().getCollisionObjectArray().size(), inWorld);
+    EXPECT_EQ(objects[inWorld - 1], built) << "the same Bullet body, not a new one";
+    EXPECT_EQ(ball.Velocity(), Vector3(0, 0, 0)) << "no motion left from before its rest";
+    Calls().clear();
+    Steps(60);
+    EXPECT_NEAR(ball.transform.Position().x, 4, 1e-3) << "fell straight from where it was put";
+    EXPECT_NEAR(ball.transform.Position().y, 0.5f, 0.02f);
+    EXPECT_EQ(Calls(), (Strings{"Ground.Enter:Ball", "Ball.Enter:Ground"}));
+
+    auto& cart = Object("Cart", {{0, 3, 0}});
+    auto& body = cart.AddComponent<Rigidbody>();
+    body.useGravity = false;
+    Collider* wheels[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto& wheel = Object(i == 0 ? "Left" : "Right");
+        wheel.transform.SetParent(&cart.transform);
+        wheel.transform.SetLocalPosition({i == 0 ? -1.0f : 1.0f, 0, 0});
+        wheels[i] = &wheel.AddComponent<SphereCollider>();
+    }
+    Steps(1);
+    EXPECT_NEAR(body.WorldCenterOfMass().x, 0, 1e-3);
+    wheels[0]->SetEnabled(false);
+    Steps(1);
+    EXPECT_NEAR(body.WorldCenterOfMass().x, 1, 1e-3) << "the body is its right wheel alone";
+    wheels[0]->SetEnabled(true);
+    Steps(1);
+    EXPECT_NEAR(body.WorldCenterOfMass().x, 0, 1e-3) << "and both again";
+
+    ball.gameObject.SetActive(false);
+    Destroy(ball.gameObject);
+    Steps(2);
+    EXPECT_EQ(world.BodyCount(), 1);
+    cart.SetActive(false); // the world closes with it at rest
 }
 
 // Two child colliders make one body: each touching pair reports, to the part and to the body's object.

@@ -1,6 +1,6 @@
 // The first-person kit's weapons in a fight built from data: the weapon set starts on the stored gun (read
 // through the game's hook) with its silencer sound and switches by the right rule; weapons keep their rate,
-// magazine and reload; bullet time gives back only its own time scale.
+// magazine and reload; bullet time gives back only its own time scale and never lifts a stopped clock.
 //
 // Contents: the weapon set and its sounds · weapons · bullet time
 #include <gtest/gtest.h>
@@ -252,5 +252,49 @@ TEST(FpsBulletTime, SlowMotionDeathsByChance) {
         npc->ApplyDamage(500, {}, {0, 1, 0}, nullptr, c.isPlayer, false, nullptr, 0);
         EXPECT_EQ(w.log->Count("slow motion"), c.effects);
         EXPECT_EQ(w.player->BulletTimeRunning(), c.effects > 0);
+    }
+}
+
+// A time scale of 0 is the game's (pause, mission complete): nothing the player does may lift it, and the
+// gun stays quiet. After the game gives the time back, bullet time works as before.
+TEST(FpsBulletTime, APausedGameStaysPausedUntilItResumes) {
+    struct Case {
+        const char* why;
+        void (*act)(FpsWorld&);
+    } cases[] = {
+        {"the bullet-time button", [](FpsWorld& w) { w.Press(&PlayerInput::bulletTimePress); }},
+        {"a slow-motion kill", [](FpsWorld& w) { w.player->ActivateBulletTime(2); }},
+        {"an NPC dying in slow motion",
+         [](FpsWorld& w) {
+             auto* npc = w.Find<CharacterDamage>("Enemy1");
+             npc->sloMoDeathChance = 1;
+             npc->ApplyDamage(500, {}, {0, 1, 0}, nullptr, true, false, nullptr, 0);
+         }},
+        {"holding fire", [](FpsWorld& w) { w.input.fireHold = true; }},
+        {"a shot from elsewhere", [](FpsWorld& w) { w.player->HeldWeapon()->Fire(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FpsWorld w;
+        w.Load(HarmlessEnemies(fps_test::ReadData("fight.json")));
+        w.Frames(10);
+        WeaponBehavior* gun = w.player->HeldWeapon();
+        ASSERT_NE(gun, nullptr);
+        const int shots = gun->shotsFired;
+        engine::Time::SetTimeScale(0);
+        c.act(w);
+        w.Frames(30);
+        EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0);
+        EXPECT_FALSE(w.player->BulletTimeRunning());
+        EXPECT_EQ(w.log->Count("slow motion"), 0);
+        EXPECT_EQ(gun->shotsFired, shots);
+        w.input.fireHold = false;
+
+        engine::Time::SetTimeScale(1);
+        w.Press(&PlayerInput::bulletTimePress);
+        EXPECT_FLOAT_EQ(engine::Time::TimeScale(), w.player->bulletTimeScale);
+        w.StepGameSeconds(w.player->bulletTimeDuration + 0.5);
+        EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
+        EXPECT_EQ(w.capture.Errors(), 0);
     }
 }

@@ -244,6 +244,66 @@ TEST(TankGun, AShellFliesBallisticallyTaggedWeaponAndBurstsOnce) {
     EXPECT_EQ(tank.gun->shotsFired, 1);
 }
 
+// A pool of one: the same shell goes out again after its burst, and again taken back in flight. Each
+// flight must start like a new shell's: at the muzzle, at muzzle velocity, tagged, unspent, with the
+// damage of the shot that sent it.
+TEST(TankGun, AShellFromThePoolFliesAndHitsLikeANewOne) {
+    TankWorld w;
+    w.Ground();
+    auto tank = w.MakeTank("Tank", {0, 0.6f, 0});
+    TankAmmunition& kind = tank.gun->ammunition[0];
+    kind.muzzleVelocity = 60;
+    kind.damage = 40;
+    kind.reloadTime = 0.2f;
+    tank.gun->shellPoolSize = 1;
+    engine::TypeRegistry::Get().Register<DamageLog, engine::Behaviour>("DamageLog");
+    auto& target = w.Box("Target", {0, 2, 40}, {20, 4, 1});
+    auto& log = target.gameObject.AddComponent<DamageLog>();
+    w.Seconds(1);
+
+    ASSERT_TRUE(tank.gun->Fire());
+    engine::Ref<engine::GameObject> first = engine::GameObject::FindWithTag("Weapon");
+    ASSERT_TRUE(first);
+    w.Seconds(1.5);
+    EXPECT_FALSE(first->ActiveSelf()) << "at rest after its burst";
+    ASSERT_EQ(log.taken, std::vector<float>{-40});
+
+    kind.damage = 25;
+    struct Shot {
+        double after; ///< seconds since the last shot
+        const char* why;
+    };
+    const Shot shots[] = {{0, "after a burst: spent before"}, {0.25, "taken back in flight"}};
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.why);
+        w.Seconds(shot.after);
+        const Vector3 muzzle = tank.muzzle->Position();
+        ASSERT_TRUE(tank.gun->Fire());
+        engine::Ref<engine::GameObject> again = engine::GameObject::FindWithTag("Weapon");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->Id(), first->Id()) << "the pool's one shell";
+        EXPECT_LT(engine::Distance(again->transform.Position(), muzzle), 0.01f);
+        EXPECT_FALSE(again->GetComponent<TankShell>()->spent);
+        EXPECT_FLOAT_EQ(again->GetComponent<TankShell>()->damage, 25);
+        w.Frames(1);
+        const Vector3 v = again->GetComponent<engine::Rigidbody>()->Velocity();
+        EXPECT_NEAR(v.z, 60, 0.5f) << "no speed left over from the last flight";
+        EXPECT_NEAR(v.y, -9.81f / 60, 0.2f);
+    }
+    w.Seconds(1.5);
+    EXPECT_EQ(log.taken, (std::vector<float>{-40, -25})) << "one hit each for the flights that landed";
+    EXPECT_EQ(tank.gun->shotsFired, 3);
+
+    // A shell that meets nothing rests at the end of its life, ready to go again.
+    first->GetComponent<TankShell>()->lifeTime = 0.5f;
+    tank.gun->AimAt(tank.muzzle->Position() + Vector3{0, 0, -100});
+    w.Seconds(2.5);
+    ASSERT_TRUE(tank.gun->Fire());
+    w.Seconds(0.6);
+    EXPECT_FALSE(first->ActiveSelf());
+    EXPECT_EQ(log.taken.size(), 2u);
+}
+
 TEST(TankGun, AmmunitionKindsCycleAndEachHasItsOwnReload) {
     TankWorld w;
     w.Ground();
