@@ -270,10 +270,11 @@ TEST(Mission, AchievementsAreReportedInPlayOnlyWhileSignedIn) {
         for (const auto& report : w.run.Session().Services().Games().Reports())
             ids.push_back(report.id);
         const std::vector<std::string> expected =
-            // Three missions do not pay for the one better gun, so the store's gun count reports nothing.
+            // Two levels pay for the AR Striker on the way to level 3: "GunBuy" (from 2) reaches 3.
             signIn
                 ? std::vector<std::string>{achievement_master_all_vehicles, achievement_all_weapons_unlock,
-                                           achievement_five_weapons_unlock, achievement_ten_weapons_finishes}
+                                           achievement_five_weapons_unlock, achievement_five_weapons_unlock,
+                                           achievement_ten_weapons_finishes}
                 : std::vector<std::string>{};
         EXPECT_EQ(ids, expected) << "signed in: " << signIn;
         EXPECT_EQ(w.Int("PlayGame"), 1) << "the client is set up either way";
