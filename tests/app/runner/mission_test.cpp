@@ -270,7 +270,7 @@ TEST(Mission, AchievementsAreReportedInPlayOnlyWhileSignedIn) {
         for (const auto& report : w.run.Session().Services().Games().Reports())
             ids.push_back(report.id);
         const std::vector<std::string> expected =
-            // Two levels pay for the AR Striker on the way to level 3: "GunBuy" (from 2) reaches 3.
+            // Three missions pay for one better gun: the third gun owned is the store's first report.
             signIn
                 ? std::vector<std::string>{achievement_master_all_vehicles, achievement_all_weapons_unlock,
                                            achievement_five_weapons_unlock, achievement_five_weapons_unlock,

@@ -256,7 +256,11 @@ TEST(Script, TheArmoryExampleBuysAndEquipsWhatTheMissionCarries) {
     EXPECT_TRUE(said("bought Gun2 for 2500 coins, 1000 left"));
     EXPECT_TRUE(said("bought 2HasSilencer, 2Silencer for 600 coins, 400 left"));
     EXPECT_TRUE(said("bought 2CurrentTexture, 2Texture1 for 400 coins, 0 left"));
-    EXPECT_TRUE(said("enemies, coins 0, gun 2 (AssaultRifle) silenced skin 1")) << "level 1 starts on it";
+    // The enemy count is the level's design; what the armory owes is the gun, its silencer and skin.
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("level 1 started: ") != std::string::npos &&
+               line.find(" enemies, coins 0, gun 2 (AssaultRifle) silenced skin 1") != std::string::npos;
+    }));
 
     const auto& events = w.run.Session().Services().Analytics().Events();
     auto gun = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.name == "Gun"; });

@@ -17,6 +17,7 @@
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/render/camera.h"
 #include "platform/kits/minimap/minimap.h"
+#include "platform/kits/typewriter/type_text.h"
 #include "tests/app/runner/runner_world.h"
 
 namespace runner_test {
@@ -56,9 +57,15 @@ TEST_P(ScriptedLevel, TheAutopilotPlaysItThroughFromTheMenu) {
             engine::Ref<engine::GameObject>(&w.PlayerTank()->gameObject)};
         for (engine::Transform* enemy : w.Obj(battle + "/Enemies")->transform.Children())
             tanks.emplace_back(&enemy->gameObject);
+        // The objective line tells the battle, then the chain's first checkpoint once it is over.
+        auto objective = [&] {
+            return w.Obj("Canvas/HUD/Objective")->GetComponent<engine::TypeText>()->FullText();
+        };
+        std::string battleObjective;
         int throughCover = 0;
         ASSERT_TRUE(w.Until([&] {
             if (!w.InMission()) return true;
+            if (battleObjective.empty() && w.GameTime() > 2) battleObjective = objective();
             for (const auto& tank : tanks)
                 for (const engine::Bounds& b : cover)
                     throughCover += tank &&
@@ -74,6 +81,8 @@ TEST_P(ScriptedLevel, TheAutopilotPlaysItThroughFromTheMenu) {
         EXPECT_FALSE(w.Shown("Canvas/TankUI")) << "the view switches go with the tank";
         ASSERT_NE(w.PlayerTank(), nullptr);
         EXPECT_FALSE(w.PlayerTank()->gameObject.ActiveInHierarchy()) << "out of the tank";
+        EXPECT_EQ(battleObjective, "Destroy the enemy tanks");
+        EXPECT_EQ(objective(), MapManager::Instance()->CheckPoints[0].ObjectiveText);
         ride = 2;
     }
     if (ride < c.modes.size()) {
@@ -111,7 +120,8 @@ TEST_P(ScriptedLevel, TheAutopilotPlaysItThroughFromTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ScriptedLevel,
-                         ::testing::Values(Case{5, 2, {"tank", "on foot", "heli door gun", "on foot"}}, Case{6, 5, {}},
+                         ::testing::Values(Case{5, 2, {"tank", "on foot", "heli door gun", "on foot"}},
+                                           Case{6, 5, {}},
                                            Case{7, 2, {"tank", "on foot", "humvee gun", "on foot"}},
                                            Case{10, 2, {"heli door gun", "on foot"}}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
