@@ -3,8 +3,8 @@
 //   start    the stored progress is read from IndexedDB (/data) before the session opens on it
 //   input    the browser's touch events, every finger (finger_input.h), the mouse as one more finger and
 //            the keyboard -> one device snapshot per frame, as the window's devices are
-//   frame    the browser's animation frame; the canvas follows its CSS size times the pixel ratio, the
-//            interface is laid out in CSS pixels
+//   frame    the browser's animation frame; the canvas follows its CSS size times the pixel ratio (up to
+//            a pixel budget), the interface is laid out in CSS pixels
 //   drawing  the window's renderer and interface painter on WebGL2, ImGui's lists drawn without a glGet
 //   sound    each play the engine logs goes to a small WebAudio synthesiser in the page
 //   saving   the data folder goes back to IndexedDB shortly after its files change
@@ -55,6 +55,9 @@ constexpr const char* kDataDir = "/data";
 /// The interface is laid out in pixels for a screen at least this high (a phone's landscape height in CSS
 /// pixels is about 400): smaller screens get a larger virtual screen drawn at a smaller scale.
 constexpr double kInterfaceHeight = 720;
+/// The most pixels the canvas draws: a phone at 3 device pixels per CSS pixel would shade 3 million a frame
+/// (the lit, shadowed scene), so past this the browser scales a smaller picture up instead.
+constexpr double kMaxCanvasPixels = 1280.0 * 720.0;
 /// Seconds of quiet after a write before the folder is saved: a purchase writes several keys at once.
 constexpr double kSaveDelay = 0.4;
 
@@ -191,8 +194,10 @@ void WebFrontend::Resize() {
     scale_ = std::max(1.0, kInterfaceHeight / std::max(1.0, std::min(cssWidth_, cssHeight_)));
     width_ = std::round(cssWidth_ * scale_);
     height_ = std::round(cssHeight_ * scale_);
-    const int w = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio_)));
-    const int h = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio_)));
+    const double budget = std::sqrt(kMaxCanvasPixels / std::max(1.0, cssWidth_ * cssHeight_));
+    const double drawn = std::min(ratio_, std::max(1.0, budget)); // device pixels per CSS pixel drawn
+    const int w = std::max(1, static_cast<int>(std::lround(cssWidth_ * drawn)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssHeight_ * drawn)));
     if (w != fbWidth_ || h != fbHeight_) {
         emscripten_set_canvas_element_size(kCanvas, w, h);
         fbWidth_ = w;
