@@ -8,6 +8,14 @@ namespace {
 constexpr engine::Vector3 kUp{0, 1, 0};
 } // namespace
 
+void GunEffects::Start() {
+    // Every effect's copies made while the level loads, not one by one in the first fight.
+    for (const engine::Ref<engine::GameObject>* effect : {&muzzleFlash, &muzzleSmoke, &shell, &defaultImpact})
+        if (engine::GameObject* e = effect->Get()) effects_.Prefill(*e);
+    for (const SurfaceImpact& surface : impacts)
+        if (engine::GameObject* e = surface.effect.Get()) effects_.Prefill(*e);
+}
+
 void GunEffects::OnEnable() {
     kits::fps::FpsHooks::SetShotEffects(this);
 }

@@ -42,6 +42,7 @@ public:
     engine::List<SurfaceImpact> impacts;
     engine::Ref<engine::GameObject> defaultImpact;
 
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     /// The kit's hook is process-wide: leave it also when the engine frees this without callbacks.

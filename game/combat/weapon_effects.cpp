@@ -45,13 +45,7 @@ engine::GameObject& EffectRings::Spawn(const engine::GameObject& original, engin
     engine::GameObject* copy = slot.object.Get();
     if (!copy) {
         copy = &engine::Instantiate(original, position, rotation, parent);
-        slot = Slot{};
-        slot.object = copy;
-        slot.body = copy->GetComponent<engine::Rigidbody>();
-        const auto emitters = copy->GetComponentsInChildren<engine::ParticleEmitter>(true);
-        slot.walk = emitters.size() > static_cast<std::size_t>(Slot::kEmitters);
-        for (std::size_t i = 0; i < emitters.size() && !slot.walk; ++i)
-            slot.emitters[i] = emitters[i];
+        Fill(slot, *copy);
         return *copy;
     }
     if (copy->transform.Parent() != parent) copy->transform.SetParent(parent);
@@ -69,6 +63,28 @@ engine::GameObject& EffectRings::Spawn(const engine::GameObject& original, engin
             if (engine::ParticleEmitter* emitter = e.Get()) Replay(*emitter);
     }
     return *copy;
+}
+
+void EffectRings::Fill(Slot& slot, engine::GameObject& copy) {
+    slot = Slot{};
+    slot.object = &copy;
+    slot.body = copy.GetComponent<engine::Rigidbody>();
+    const auto emitters = copy.GetComponentsInChildren<engine::ParticleEmitter>(true);
+    slot.walk = emitters.size() > static_cast<std::size_t>(Slot::kEmitters);
+    for (std::size_t i = 0; i < emitters.size() && !slot.walk; ++i)
+        slot.emitters[i] = emitters[i];
+}
+
+void EffectRings::Prefill(const engine::GameObject& original) {
+    if (rings_.capacity() < kMaxRings) rings_.reserve(kMaxRings);
+    Ring& ring = *RingFor(original);
+    for (Slot& slot : ring.slots) {
+        if (slot.object.Get()) continue;
+        engine::GameObject& copy = engine::Instantiate(original, original.transform.Position(),
+                                                       original.transform.Rotation());
+        copy.SetActive(false);
+        Fill(slot, copy);
+    }
 }
 
 void EffectRings::DestroyAll() {

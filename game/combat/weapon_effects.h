@@ -41,6 +41,8 @@ public:
     /// A copy of the template at the placement (under parent when given), new or the ring's oldest.
     engine::GameObject& Spawn(const engine::GameObject& original, engine::Vector3 position,
                               engine::Quaternion rotation, engine::Transform* parent = nullptr);
+    /// Makes the template's whole ring now, resting (inactive), so a fight later makes no copies.
+    void Prefill(const engine::GameObject& original);
     /// Destroys every live copy.
     void DestroyAll();
     /// Live copies of this template.
@@ -62,6 +64,7 @@ private:
         std::size_t next = 0;
     };
     Ring* RingFor(const engine::GameObject& original);
+    void Fill(Slot& slot, engine::GameObject& copy);
     std::vector<Ring> rings_;
     std::size_t nextEvicted_ = 0;
 };

@@ -46,11 +46,12 @@ struct EffectsWorld : WeaponWorld {
             if (t->Name() == name) return t;
         return nullptr;
     }
-    /// Live copies of a template, found by their name.
-    std::vector<GameObject*> Copies(const char* name) {
+    /// Shown copies of a template, found by their name; with resting, the rings' inactive copies too.
+    std::vector<GameObject*> Copies(const char* name, bool resting = false) {
         std::vector<GameObject*> out;
         for (auto* e : engine.FindObjectsOfType<engine::ParticleEmitter>(true))
-            if (e->gameObject.Name().rfind(name, 0) == 0 && &e->gameObject != Template(name))
+            if (e->gameObject.Name().rfind(name, 0) == 0 && &e->gameObject != Template(name) &&
+                (resting || e->gameObject.ActiveInHierarchy()))
                 out.push_back(&e->gameObject);
         return out;
     }
@@ -134,12 +135,13 @@ TEST(GunEffects, ThePlayersFlashRidesOnTheMuzzleAndAnNpcsShowsAheadOfItsEye) {
         << "facing along the shot";
     EXPECT_EQ(w.Copies("Shell").size(), 1u) << "no shells from NPCs";
 
-    // A long fight keeps a fixed number of copies.
+    // The ring was made whole when the effects started, and a long fight keeps just those copies.
+    EXPECT_EQ(w.Copies("Flash", true).size(), combat_detail::EffectRings::kRingSize);
     for (int i = 0; i < 100; ++i) {
         hook.ShotFired({0, 1.5f, 0}, {0, 0, 1}, true);
         w.Frames(1);
     }
-    EXPECT_EQ(w.Copies("Flash").size(), combat_detail::EffectRings::kRingSize);
+    EXPECT_EQ(w.Copies("Flash", true).size(), combat_detail::EffectRings::kRingSize);
     EXPECT_EQ(w.capture.Errors(), 0);
 }
 
