@@ -138,6 +138,7 @@ void Timeline::SceneLoaded() {
     tally_ = {};
     player_ = {};
     tankCamera_ = {};
+    guide_ = {};
     justDied_.clear();
     slowMotionStarts_ = 0;
     if (scene_.Index() != kGameplayScene) return;
@@ -165,6 +166,11 @@ void Timeline::SceneLoaded() {
     mode_ = "on foot";
     tankCamera_ = engine.FindObjectOfType<kits::tank::TankCamera>();
     tankHitsLeft_ = tankCamera_ ? tankCamera_->hits : 0;
+    // Inactive too, since a level may bring its guide out later; only the active level's (under its tally).
+    guideStep_ = -1;
+    if (tally_ && tally_->transform.Parent())
+        for (TankControlGuide* guide : engine.FindObjectsOfType<TankControlGuide>(true))
+            if (guide->transform.IsChildOf(*tally_->transform.Parent())) guide_ = guide;
     playerDead_ = false;
     completeShown_ = failedShown_ = false;
     missions_.back().enemies = tally_ ? tally_->AllEnemy.Length() : 0;
@@ -323,6 +329,17 @@ void Timeline::WatchObjectives(MissionRecord& mission) {
                             map->TotalPaths, map->CheckPoints.Items()[map->CurrentPath].ObjectiveText));
         }
         mapDone_ = map->Done;
+    }
+    if (const TankControlGuide* guide = guide_.Get()) {
+        int shown = -1;
+        int i = 0;
+        for (const auto& step : guide->ButtonGuide.Items()) {
+            if (step && step->ActiveInHierarchy()) shown = i;
+            ++i;
+        }
+        if (shown >= 0 && shown != guideStep_)
+            Say(fmt::format("tank guide {}/{}", shown + 1, guide->ButtonGuide.Length()));
+        guideStep_ = shown;
     }
     std::string mode = Mode();
     if (mode != mode_) {

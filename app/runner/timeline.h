@@ -25,6 +25,7 @@
 #include "game/flow/stats_manager.h"
 #include "game/mission/map_manager.h"
 #include "game/player/player_state.h"
+#include "game/tutorial/tutorials.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/settings/settings_store.h"
 #include "platform/kits/fps/player.h"
@@ -138,6 +139,9 @@ private:
     /// The tank kit's main camera, which counts the player tank's remaining hits.
     engine::Ref<kits::tank::TankCamera> tankCamera_;
     int tankHitsLeft_ = 0;
+    /// The active level's tank control guide and the step it showed at the last look (-1: none).
+    engine::Ref<TankControlGuide> guide_;
+    int guideStep_ = -1;
     bool playerDead_ = false;
     bool completeShown_ = false;
     bool failedShown_ = false;

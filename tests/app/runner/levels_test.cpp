@@ -21,7 +21,7 @@ const LevelCase kLevels[] = {
     {1, {"head shot: "}},
     {2, {}},
     {3, {}},
-    {4, {"turret kill ", "building destroyed: FuelStore"}},
+    {4, {"turret kill ", "building destroyed: FuelStore", "tank guide 1/4"}},
     {5, {"mode: tank", "tank destroyed 3/10", "mode: heli door gun", "objectives complete"}},
     {6, {"checkpoint 5/5 reached", "objectives complete"}},
     {7, {"mode: tank", "tank destroyed 3/10", "mode: humvee gun", "objectives complete"}},
