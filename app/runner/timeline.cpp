@@ -8,8 +8,10 @@
 #include "game/combat/motion.h"
 #include "game/combat/tank_ai.h"
 #include "game/flow/keys.h"
+#include "game/flow/level_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/rigidbody.h"
+#include "platform/engine/render/lighting.h"
 #include "platform/engine/settings/settings.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/weapons.h"
@@ -186,6 +188,16 @@ void Timeline::SceneLoaded() {
                     engine::Settings::HasKey(keys::CurrentTexture(gun))
                         ? fmt::format(" skin {}", engine::Settings::GetInt(keys::CurrentTexture(gun), 0))
                         : ""));
+    // The sky the level manager applied: set-up 0 is the night.
+    if (const LevelManager* levels = engine.FindObjectOfType<LevelManager>()) {
+        const engine::Material* sky = engine::RenderSettings::Skybox();
+        for (int i = 0; i < levels->Modes.Length(); ++i)
+            if (sky && levels->Modes[i].Skybox.Get() == sky) {
+                Say(fmt::format("sky set-up {} ({})", i, levels->Modes[i].Name));
+                break;
+            }
+    }
+    noticeShown_ = false;
     WatchEnemies();
 }
 
@@ -292,6 +304,9 @@ void Timeline::WatchMission() {
     // Either panel may show more than once (a completion after a failure pays again): each showing counts.
     bool complete = PanelShown(*flow, 1);
     bool failed = PanelShown(*flow, 2);
+    const bool notice = PanelShown(*flow, 3);
+    if (notice && !noticeShown_) Say("notice shown");
+    noticeShown_ = notice;
     if (failed && !failedShown_) Finish(Outcome::Failed);
     if (complete && !completeShown_) Finish(Outcome::Completed);
     completeShown_ = complete;

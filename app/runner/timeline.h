@@ -145,6 +145,7 @@ private:
     bool playerDead_ = false;
     bool completeShown_ = false;
     bool failedShown_ = false;
+    bool noticeShown_ = false;
 };
 
 /// "completed", "failed", "left" (a mission under way reads "playing").

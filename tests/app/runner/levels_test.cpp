@@ -1,6 +1,7 @@
 // Every mission played by the autopilot from the menu, on two seeds each: it must be won, and the
 // timeline must show what the level is built around (head shots by hit zone, turrets, buildings, the
-// mounted guns and objective chains, enemy tanks destroyed, on levels 5 and 7 before their rides).
+// mounted guns and objective chains, enemy tanks destroyed, on levels 5 and 7 before their rides, the
+// night on level 4, the notice on level 7).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,10 +22,10 @@ const LevelCase kLevels[] = {
     {1, {"head shot: "}},
     {2, {}},
     {3, {}},
-    {4, {"turret kill ", "building destroyed: FuelStore", "tank guide 1/4"}},
+    {4, {"sky set-up 0", "turret kill ", "building destroyed: FuelStore", "tank guide 1/4"}},
     {5, {"mode: tank", "tank destroyed 3/10", "mode: heli door gun", "objectives complete"}},
     {6, {"checkpoint 5/5 reached", "objectives complete"}},
-    {7, {"mode: tank", "tank destroyed 3/10", "mode: humvee gun", "objectives complete"}},
+    {7, {"notice shown", "mode: tank", "tank destroyed 3/10", "mode: humvee gun", "objectives complete"}},
     {8, {"tank destroyed "}},
     {9, {"turret kill ", "building destroyed: SniperTower"}},
     {10, {"mode: heli door gun", "mode: on foot", "objectives complete"}},
