@@ -28,7 +28,7 @@ bool PaintSharedMaterials(const engine::List<engine::Ref<engine::MeshRenderer>>&
 
 } // namespace shop
 
-/// The store's four spec figures as texts; the store also reads each as a decimal integer for its bar.
+/// The store's four gun figures as texts; the store also reads each as a decimal integer for its bar.
 struct WeaponSpecs {
     std::string Range = "Undefined";
     std::string Power = "Undefined";

@@ -120,7 +120,7 @@ void StoreManager::InitializeGun() {
     // The bars come from the texts now shown, so every record needs integer figures.
     const engine::Ref<engine::Text>* labels[] = {&Range, &Power, &Magazine, &Reload};
     for (int i = 0; i < 4; ++i)
-        SpecSliders[i]->SetValue(static_cast<float>(ParseInt((*labels[i])->text, "spec figure")));
+        SpecSliders[i]->SetValue(static_cast<float>(ParseInt((*labels[i])->text, "gun figure")));
     TextureLockStatus();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// StoreManager: the menu's gun store. Guns by category with their spec figures, buying with coins and
+// StoreManager: the menu's gun store. Guns by category with their figures, buying with coins and
 // equipping for the next missions, the coin display; attachments (red dot, holographic, silencer) bought
 // and mounted on the display gun; skins bought, selected and painted on it. Its operations are bound to
 // the store screen's buttons. Its only own state is the category shown and the gun's place in it; all the

@@ -1,6 +1,6 @@
 #pragma once
 // WeaponNavigationNew: the menu's weapon browser. A wrap-around carousel over seven guns (indices 0 to 6)
-// with spec bars, a buy button with the price, a select button, and three skins per gun: skin 0 free,
+// with figure bars, a buy button with the price, a select button, and three skins per gun: skin 0 free,
 // skins 1 and 2 at a fixed 500 coins each. It keeps the ownership record the mission's gun selection reads
 // ("WeaponIsUnlock" + n), independent of the gun store's "Gun" + n.
 //

@@ -1,6 +1,6 @@
 // WeaponNavigationNew: the wake (stored gun or 4, gun 4 owned), the wrap-around carousel, buying a gun
-// with the exact-balance rule, the spec bars and labels, the paid skins with their one-lower keys, and the
-// display models shown when the menu opens straight on the gun panel.
+// with the exact-balance rule, the figure bars and labels, the paid skins with their one-lower keys, and
+// the display models shown when the menu opens straight on the gun panel.
 #include <string>
 #include <vector>
 

@@ -147,7 +147,7 @@ TEST(StoreGuns, BrowsingStopsAtBothEndsAndSpecTextsMustBeIntegers) {
     EXPECT_EQ(Shown(w), "Ranger Assault Rifles 70/60/30/50 price 0 equip");
     engine::Engine::Contain(&Store(w), "NextWeapon", [&] { Store(w).NextWeapon(); });
     EXPECT_EQ(w.capture.Errors(), 1);
-    EXPECT_TRUE(w.capture.Contains("spec figure \"Undefined\" is not an integer"));
+    EXPECT_TRUE(w.capture.Contains("gun figure \"Undefined\" is not an integer"));
     EXPECT_EQ(w.TextAt("Canvas/Name"), "Lancer") << "the steps before stay done";
 
     // An empty category is a configuration fault: the tab's callback ends, the store goes on.
