@@ -25,6 +25,7 @@
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/player.h"
 #include "platform/kits/fps/weapons.h"
+#include "tests/support/record_log.h"
 #include "platform/kits/touch/scripted_source.h"
 #include "tests/app/host/fixture_host.h"
 
@@ -33,18 +34,7 @@ namespace combat_test {
 inline constexpr double kFrame = 1.0 / 60.0;
 
 /// Records what scene events bound to it say, in order.
-class EventLog : public engine::Behaviour {
-public:
-    std::vector<std::string> records;
-    void Record(std::string what) { records.push_back(std::move(what)); }
-    int Count(const std::string& what) const {
-        int n = 0;
-        for (const auto& r : records)
-            n += r == what;
-        return n;
-    }
-    static void Reflect(engine::TypeBuilder<EventLog>& t) { t.Method("Record", &EventLog::Record); }
-};
+using EventLog = testing_support::RecordLog;
 
 /// The text with the first `from` replaced: a change to one part of a fixture.
 inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {

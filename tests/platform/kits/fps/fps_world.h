@@ -26,24 +26,14 @@
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/player.h"
 #include "platform/kits/fps/weapons.h"
+#include "tests/support/record_log.h"
 
 namespace fps_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
 /// Records what scene events bound to it say, in order.
-class HookLog : public engine::Behaviour {
-public:
-    std::vector<std::string> records;
-    void Record(std::string what) { records.push_back(std::move(what)); }
-    int Count(const std::string& what) const {
-        int n = 0;
-        for (const auto& r : records)
-            n += r == what;
-        return n;
-    }
-    static void Reflect(engine::TypeBuilder<HookLog>& t) { t.Method("Record", &HookLog::Record); }
-};
+using HookLog = testing_support::RecordLog;
 
 /// The game's stored gun choice as the kit's hook sees it: the game keeps it under these keys.
 class TestStoredGuns final : public kits::fps::StoredGuns {
