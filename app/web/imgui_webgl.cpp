@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/window/gl_renderer.h"
 #include "platform/engine/log/log.h"
 
 namespace web {
@@ -37,34 +38,11 @@ void main() {
     outColor = fragColor * texture(tex, fragUv);
 })";
 
-unsigned Compile(GLenum kind, const char* source) {
-    const unsigned shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok); // once, at start-up
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        engine::Log::Error(fmt::format("web: interface shader does not compile: {}", log));
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 } // namespace
 
 bool ImGuiWebGl::Init() {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, kVertex);
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-    if (!vs || !fs) return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program_ = frontend::LinkShaderProgram(kVertex, kFragment);
+    if (!program_) return false;
     projection_ = glGetUniformLocation(program_, "projection");
     texture_ = glGetUniformLocation(program_, "tex");
 

@@ -255,6 +255,23 @@ void main() {
     fragColor = vec4(tint.rgb * a, glow ? 0.0 : a);
 })";
 
+// The procedural texture of a primitive mesh, by its material's name.
+int SurfaceOf(const engine::Material* m) {
+    if (!m) return 0;
+    const std::string& name = m->Name();
+    if (name == "Ground" || name == "Sand") return 1;
+    if (name == "Wood") return 3;
+    if (name == "Concrete" || name == "Rock") return 4;
+    if (name == "Metal" || name == "Steel") return 5;
+    return 0;
+}
+
+constexpr int kShadowSize = 1024; // software renderers pay for every texel the sun pass fills
+constexpr float kShadowReach = 45; // metres around the camera that cast and take shadows
+constexpr int kQuadFloats = 12;
+
+engine::Vector3 Mix(engine::Vector3 a, engine::Vector3 b, float t) { return a + (b - a) * t; }
+
 unsigned Compile(GLenum kind, const char* source) {
     const unsigned shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -270,8 +287,9 @@ unsigned Compile(GLenum kind, const char* source) {
     }
     return shader;
 }
+} // namespace
 
-unsigned Link(const char* vertex, const char* fragment) {
+unsigned LinkShaderProgram(const char* vertex, const char* fragment) {
     const unsigned vs = Compile(GL_VERTEX_SHADER, vertex);
     const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragment);
     if (!vs || !fs) return 0;
@@ -293,25 +311,6 @@ unsigned Link(const char* vertex, const char* fragment) {
     return program;
 }
 
-// The procedural texture of a primitive mesh, by its material's name.
-int SurfaceOf(const engine::Material* m) {
-    if (!m) return 0;
-    const std::string& name = m->Name();
-    if (name == "Ground" || name == "Sand") return 1;
-    if (name == "Wood") return 3;
-    if (name == "Concrete" || name == "Rock") return 4;
-    if (name == "Metal" || name == "Steel") return 5;
-    return 0;
-}
-
-constexpr int kShadowSize = 1024; // software renderers pay for every texel the sun pass fills
-constexpr float kShadowReach = 45; // metres around the camera that cast and take shadows
-constexpr int kQuadFloats = 12;
-
-engine::Vector3 Mix(engine::Vector3 a, engine::Vector3 b, float t) { return a + (b - a) * t; }
-
-} // namespace
-
 // --- set-up ------------------------------------------------------------------------------------------
 
 bool GlRenderer::Init() {
@@ -332,10 +331,10 @@ bool GlRenderer::Init() {
         p.surface = glGetUniformLocation(p.id, "surface");
         p.shadows = glGetUniformLocation(p.id, "shadows");
     };
-    world_.id = Link(kWorldVertex, kWorldFragment);
-    depth_.id = Link(kWorldVertex, kDepthFragment);
-    skyProgram_ = Link(kSkyVertex, kSkyFragment);
-    quadProgram_ = Link(kQuadVertex, kQuadFragment);
+    world_.id = LinkShaderProgram(kWorldVertex, kWorldFragment);
+    depth_.id = LinkShaderProgram(kWorldVertex, kDepthFragment);
+    skyProgram_ = LinkShaderProgram(kSkyVertex, kSkyFragment);
+    quadProgram_ = LinkShaderProgram(kQuadVertex, kQuadFragment);
     if (!world_.id || !depth_.id || !skyProgram_ || !quadProgram_) return false;
     locate(world_);
     locate(depth_);

@@ -18,6 +18,10 @@
 
 namespace frontend {
 
+/// A program from the two shaders' texts; 0, with one error line, when either does not compile or they do
+/// not link.
+unsigned LinkShaderProgram(const char* vertex, const char* fragment);
+
 class GlRenderer {
 public:
     /// Needs a current GL 3.3 context; false when the shaders do not build (the reason is logged).
