@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/app/host/fixture_host.h"
+#include "tests/game/support/object_at.h"
 #include "tests/game/support/service_records.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/load_level_selection.h"
@@ -70,25 +71,8 @@ public:
     void Run(double seconds) { engine.StepSeconds(seconds, kFrame); }
 
     /// The object at a path ("Canvas/Levels/2"), inactive ones included.
-    engine::GameObject& Obj(std::string_view path) {
-        engine::GameObject* found = nullptr;
-        engine.ForEachObject([&](engine::GameObject& g) {
-            if (!found && g.Path() == path) found = &g;
-        });
-        if (!found) {
-            ADD_FAILURE() << "no object " << path;
-            throw std::runtime_error("no object");
-        }
-        return *found;
-    }
-    template <class T> T& Get(std::string_view path) {
-        T* c = Obj(path).TryGetComponent<T>();
-        if (!c) {
-            ADD_FAILURE() << "no component on " << path;
-            throw std::runtime_error("no component");
-        }
-        return *c;
-    }
+    engine::GameObject& Obj(std::string_view path) { return game_test::ObjectAt(engine, path); }
+    template <class T> T& Get(std::string_view path) { return game_test::ComponentAt<T>(engine, path); }
     /// The player's click on the button at the path: false when the click rule refuses it.
     bool Click(std::string_view path) { return Get<engine::Button>(path).Click(); }
 

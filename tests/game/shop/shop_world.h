@@ -23,6 +23,7 @@
 #include "platform/kits/touch/scripted_source.h"
 #include "platform/services/services.h"
 #include "tests/app/host/fixture_host.h"
+#include "tests/game/support/object_at.h"
 #include "tests/game/support/service_records.h"
 
 namespace shop_test {
@@ -68,25 +69,8 @@ public:
             engine.Step(kFrame);
     }
 
-    engine::GameObject& Obj(std::string_view path) {
-        engine::GameObject* found = nullptr;
-        engine.ForEachObject([&](engine::GameObject& g) {
-            if (!found && g.Path() == path) found = &g;
-        });
-        if (!found) {
-            ADD_FAILURE() << "no object " << path;
-            throw std::runtime_error("no object");
-        }
-        return *found;
-    }
-    template <class T> T& Get(std::string_view path) {
-        T* c = Obj(path).TryGetComponent<T>();
-        if (!c) {
-            ADD_FAILURE() << "no component on " << path;
-            throw std::runtime_error("no component");
-        }
-        return *c;
-    }
+    engine::GameObject& Obj(std::string_view path) { return game_test::ObjectAt(engine, path); }
+    template <class T> T& Get(std::string_view path) { return game_test::ComponentAt<T>(engine, path); }
     bool Click(std::string_view path) { return Get<engine::Button>(path).Click(); }
     bool Active(std::string_view path) { return Obj(path).ActiveInHierarchy(); }
     const std::string& TextAt(std::string_view path) { return Get<engine::Text>(path).text; }
