@@ -132,12 +132,8 @@ float shadowAt(vec3 n) {
     vec3 p = shadowPosition.xyz / shadowPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.002 * (1.0 - max(dot(n, -lightDir), 0.0));
-    float texel = 1.0 / 1024.0;
-    float sum = 0.0;
-    for (int x = -1; x <= 1; x += 2)
-        for (int y = -1; y <= 1; y += 2)
-            sum += texture(shadowMap, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - bias));
-    return sum * 0.25;
+    // One look-up: the map's linear filter already blends the four nearest comparisons.
+    return texture(shadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {
@@ -156,7 +152,8 @@ void main() {
     vec3 ambientLight = ambient * (0.5 + 0.2 * n.y);
     vec3 c = albedo * (ambientLight + lightColor * diffuse * shade) + lightColor * specular;
     float distance = length(eye - worldPosition);
-    float fog = 1.0 - exp(-pow(distance * fogDensity, 2.0));
+    float thickness = distance * fogDensity;
+    float fog = 1.0 - exp(-thickness * thickness);
     fragColor = vec4(mix(c, fogColor, clamp(fog, 0.0, 1.0)), base.a);
 })";
 
