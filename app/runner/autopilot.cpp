@@ -400,6 +400,8 @@ PlayStyle DecentStyle() {
     s.tankAimStick = 0.5f;
     s.tankAimStart = 4;
     s.tankSettle = 0.8f;
+    s.tankHoldMin = 0.4f;
+    s.tankHoldMax = 1.0f;
     return s;
 }
 
