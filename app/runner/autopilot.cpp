@@ -397,7 +397,7 @@ PlayStyle DecentStyle() {
     s.noticeEmptyMin = 0.3f;
     s.noticeEmptyMax = 0.8f;
     s.lullReload = 0.5f;
-    s.tankAimStick = 0.5f;
+    s.tankAimStick = 0.8f;
     s.tankAimStart = 4;
     s.tankSettle = 0.8f;
     s.tankHoldMin = 0.4f;

@@ -25,7 +25,7 @@ const LevelCase kLevels[] = {
     {4, {"sky set-up 0", "turret kill ", "building destroyed: FuelStore", "tank guide 1/4"}},
     {5, {"mode: tank", "tank destroyed 3/10", "mode: heli door gun", "objectives complete"}},
     {6, {"checkpoint 5/5 reached", "objectives complete"}},
-    {7, {"notice shown", "mode: tank", "tank destroyed 3/10", "mode: humvee gun", "objectives complete"}},
+    {7, {"notice shown", "mode: tank", "tank destroyed 3/15", "mode: humvee gun", "objectives complete"}},
     {8, {"tank destroyed "}},
     {9, {"turret kill ", "building destroyed: SniperTower"}},
     {10, {"mode: heli door gun", "mode: on foot", "objectives complete"}},
