@@ -507,6 +507,7 @@ void GlRenderer::DrawScene(const Program& p, const glm::mat4& viewProjection, bo
     for (const PieceDraw& d : frame_.world) {
         const Mesh& mesh = MeshFor(*d.piece);
         place(d.model);
+        glUniform4f(p.tint, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
         glBindVertexArray(mesh.vao);
         glDrawArrays(GL_TRIANGLES, 0, mesh.count);
     }
@@ -564,6 +565,7 @@ void GlRenderer::Draw(int width, int height) {
     for (MeshDraw& d : draws_)
         d.surface = SurfaceOf(d.material);
     CollectModels(animator_, camera, frame_);
+    DropCovered(frame_, draws_);
     effects_.Watch(now, camera, frame_);
 
     // Fog: the scene's when it has it; otherwise a haze towards the horizon, thick on a dark night.

@@ -47,6 +47,10 @@ struct Model {
     bool unit = false;
 };
 
+/// A tank's turret turns about this point and its gun elevates about the trunnion (model space).
+inline constexpr engine::Vector3 kTurretPivot{0, 1.55f, -0.2f};
+inline constexpr engine::Vector3 kTrunnion{0, 1.95f, 1.1f};
+
 /// The model with this name and look; nullptr for a name the game does not build. Built once per name and
 /// variant and kept.
 const Model* FindModel(std::string_view name, int variant);
