@@ -24,6 +24,8 @@ struct PieceDraw {
     const engine::GameObject* object = nullptr;
     /// Times the vertex colours (a burnt-out wreck is dark).
     engine::Color tint = engine::Color::White;
+    /// The renderer's drawing order (nearest first).
+    float order = 0;
 };
 
 struct FlashDraw {
