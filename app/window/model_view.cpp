@@ -20,6 +20,8 @@
 #include "game/combat/tank_ai.h"
 #include "game/player/mounted_gun_aim.h"
 #include "game/player/player_state.h"
+#include "game/shop/store_manager.h"
+#include "game/shop/weapon_navigation_new.h"
 
 namespace frontend {
 
@@ -125,6 +127,76 @@ void DressEnemyTank(const TankAI& ai, ModelFrame& out) {
     Cover(turret, out.covered);
 }
 
+// --- the shop's guns on display --------------------------------------------------------------------------
+
+// The store's categories hold guns of these classes.
+constexpr std::string_view kCategoryModels[] = {"gun.rifle", "gun.sniper", "gun.smg", "gun.pistol", "gun.shotgun"};
+
+engine::List<Weapons>& Category(StoreManager& store, int k) {
+    switch (k) {
+    case 0: return store.AssaultRifle_0;
+    case 1: return store.SniperRifle_1;
+    case 2: return store.SMG_2;
+    case 3: return store.Pistols_3;
+    default: return store.Shotguns_4;
+    }
+}
+
+int SkinOf(engine::MeshRenderer* r) {
+    const engine::Material* m = r ? (r->OwnsMaterial(0) ? r->GetMaterial() : r->SharedMaterial()) : nullptr;
+    const engine::Texture* t = m ? m->mainTexture.Get() : nullptr;
+    return t ? NearestGunSkin(t->color) : 0;
+}
+
+// A display gun is a box as long as the gun along x: the model lies in it, barrel towards +x, scaled to
+// its length; the skin's box goes (sights and silencer stay, mounted on it).
+void DressDisplayGun(const engine::GameObject& gun, std::string_view name, engine::MeshRenderer* skin,
+                     ModelFrame& out) {
+    const Model* model = FindModel(name, SkinOf(skin));
+    const engine::MeshFilter* box = skin ? skin->gameObject.TryGetComponent<engine::MeshFilter>() : nullptr;
+    if (!model || !box) return;
+    const float length = model->high.z - model->low.z;
+    const float scale = length > 0 ? box->size.x / length : 1;
+    // Turned a little off the side view, so it shows its depth.
+    glm::mat4 place = glm::rotate(ModelMatrix(skin->transform), glm::radians(68.0f), {0, 1, 0});
+    place = glm::scale(glm::rotate(place, glm::radians(-6.0f), {1, 0, 0}), engine::Vector3{scale});
+    place = glm::translate(place, -(model->low + model->high) * 0.5f);
+    for (const ModelPiece& piece : model->pieces)
+        if (piece.joint != Joint::ArmR) // no hand holds it
+            out.world.push_back({&piece, place * PieceMatrix(piece, Pose{}), &gun});
+    out.covered.push_back(&skin->gameObject);
+}
+
+void DressStore(StoreManager& store, ModelFrame& out) {
+    for (int k = 0; k < 5; ++k) {
+        const engine::List<Weapons>& guns = Category(store, k);
+        for (int i = 0; i < guns.Length(); ++i) {
+            const engine::GameObject* gun = guns[i].Gun.Get();
+            if (!gun || !gun->ActiveInHierarchy() || guns[i].RenderTarget.Length() == 0) continue;
+            DressDisplayGun(*gun, kCategoryModels[k], guns[i].RenderTarget[0].Get(), out);
+        }
+    }
+}
+
+// The browser's guns are by weapon number; the store says which class each number is.
+void DressBrowser(const WeaponNavigationNew& browser, ModelFrame& out) {
+    auto* store = engine::Engine::Current().FindObjectOfType<StoreManager>(true);
+    if (!store) return;
+    for (int i = 0; i < browser.WeaponArray.Length() && i < browser.GunRenders.Length(); ++i) {
+        const engine::GameObject* gun = browser.WeaponArray[i].Get();
+        if (!gun || !gun->ActiveInHierarchy() || browser.GunRenders[i].renders.Length() == 0) continue;
+        for (int k = 0; k < 5; ++k) {
+            const engine::List<Weapons>& guns = Category(*store, k);
+            for (int n = 0; n < guns.Length(); ++n)
+                if (guns[n].WeaponIndex == i) {
+                    DressDisplayGun(*gun, kCategoryModels[k], browser.GunRenders[i].renders[0].Get(), out);
+                    k = 5;
+                    break;
+                }
+        }
+    }
+}
+
 } // namespace
 
 void DropCovered(const ModelFrame& frame, std::vector<MeshDraw>& draws) {
@@ -167,6 +239,8 @@ void CollectModels(ModelAnimator& animator, const engine::Camera* camera, ModelF
                 Cover(g.transform, out.covered);
             }
             if (auto* state = g.TryGetComponent<PlayerState>(); state && state->IsActiveAndEnabled()) rigs = state;
+            if (auto* store = g.TryGetComponent<StoreManager>()) DressStore(*store, out);
+            if (auto* browser = g.TryGetComponent<WeaponNavigationNew>()) DressBrowser(*browser, out);
             auto* r = g.TryGetComponent<engine::ModelRenderer>();
             if (!r || !r->IsActiveAndEnabled()) return;
             const Model* model = ModelOf(*r);

@@ -503,6 +503,8 @@ const Model* FindModel(std::string_view name, int variant) {
             auto model = std::make_unique<Model>();
             model->unit = maker.unit;
             maker.make(*model, variant);
+            model->low = {1e9f, 1e9f, 1e9f};
+            model->high = {-1e9f, -1e9f, -1e9f};
             for (ModelPiece& piece : model->pieces) {
                 engine::Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
                 for (const ModelVertex& v : piece.vertices) {
@@ -510,6 +512,8 @@ const Model* FindModel(std::string_view name, int variant) {
                     hi = glm::max(hi, v.position);
                 }
                 piece.middle = (lo + hi) * 0.5f;
+                model->low = glm::min(model->low, lo);
+                model->high = glm::max(model->high, hi);
             }
             return built.emplace(key, std::move(model)).first->second.get();
         }

@@ -45,6 +45,8 @@ struct Model {
     engine::Vector3 muzzle{0, 0, 0};
     /// Fills the unit cube about the origin (props) rather than coming at its own size.
     bool unit = false;
+    /// Bounds of every piece at rest, model space.
+    engine::Vector3 low{0, 0, 0}, high{0, 0, 0};
 };
 
 /// A tank's turret turns about this point and its gun elevates about the trunnion (model space).
