@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/scene_view.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/kits/fps/explosive.h"
@@ -164,5 +165,46 @@ void Effects::Quads(std::vector<Quad>& out) const {
 }
 
 int Effects::Holes() const { return static_cast<int>(holeCount_); }
+
+void ObjectiveMarker(const ModelFrame& frame, const engine::Camera& camera, float aspect, std::vector<Quad>& out) {
+    if (!frame.objective || camera.orthographic) return;
+    constexpr engine::Color kGold{1.0f, 0.78f, 0.22f, 1};
+    const Vector3 up{0, 1, 0};
+    const Vector3 at = frame.objective->Position();
+    const Vector3 eye = camera.transform.Position();
+    const float distance = glm::length(at - eye);
+    // The beam: tall enough to show over roofs, brightest at its foot, wider far away to stay visible.
+    constexpr float kBeam = 60;
+    out.push_back({at + up * (kBeam * 0.5f), up * (-kBeam * 0.5f), 0.35f + distance * 0.004f,
+                   {kGold.r, kGold.g, kGold.b, 0.3f}, QuadShape::Streak});
+    if (distance < 4) return;
+
+    // Where it is on screen, in normalised device coordinates; behind the camera it keeps to the side
+    // to turn to.
+    const glm::vec4 clip = ProjectionMatrix(camera, aspect) * ViewMatrix(camera) * glm::vec4(at + up * 2.5f, 1);
+    const glm::vec2 edge{0.92f, 0.86f};
+    glm::vec2 ndc{clip.x, clip.y};
+    if (clip.w <= 1e-4f) {
+        ndc = {glm::dot(at - eye, camera.transform.Right()) >= 0 ? edge.x : -edge.x, 0};
+    } else {
+        ndc /= clip.w;
+        const float over = std::max(std::fabs(ndc.x) / edge.x, std::fabs(ndc.y) / edge.y);
+        if (over > 1) ndc /= over;
+    }
+
+    // A point on that line of sight just in front of the camera, sized to the screen.
+    constexpr float kDepth = 1.5f;
+    const float halfHeight = kDepth * std::tan(camera.fieldOfView * 0.5f * engine::Deg2Rad);
+    const Vector3 right = camera.transform.Right(), camUp = camera.transform.Up();
+    const Vector3 centre = eye + camera.transform.Forward() * kDepth + right * (ndc.x * halfHeight * aspect) +
+                           camUp * (ndc.y * halfHeight);
+    const float s = halfHeight * 0.045f;
+    const Vector3 corners[4] = {centre + camUp * s, centre + right * s, centre - camUp * s, centre - right * s};
+    for (int k = 0; k < 4; ++k) {
+        const Vector3 a = corners[k], b = corners[(k + 1) % 4];
+        out.push_back({(a + b) * 0.5f, (b - a) * 0.55f, s * 0.22f, kGold, QuadShape::Streak});
+    }
+    out.push_back({centre, {0, 0, 0}, s * 0.7f, {kGold.r, kGold.g, kGold.b, 0.8f}, QuadShape::Glow});
+}
 
 } // namespace frontend

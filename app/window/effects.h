@@ -26,6 +26,11 @@ struct Quad {
     QuadShape shape = QuadShape::Glow;
 };
 
+/// The current objective in the world: a beam of light rising from it, and a diamond over it that keeps
+/// to the screen's edge, on the side to turn to, while it is off screen (the HUD says how far). Appended
+/// to out; nothing without an objective or from an orthographic camera.
+void ObjectiveMarker(const ModelFrame& frame, const engine::Camera& camera, float aspect, std::vector<Quad>& out);
+
 class Effects {
 public:
     /// Ages everything to this game time and looks for the frame's shots and deaths.
