@@ -9,6 +9,8 @@
 #include "platform/kits/fps/explosive.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/weapons.h"
+#include "platform/kits/tank/tank_gun.h"
+#include "game/combat/tank_ai.h"
 
 namespace frontend {
 
@@ -105,6 +107,25 @@ void Effects::Explosion(Vector3 at) {
     }
 }
 
+void Effects::CannonShot(Vector3 muzzle, Vector3 forward) {
+    Spark flash;
+    flash.quad = {muzzle + forward * 0.6f, {0, 0, 0}, 1.1f, {1.0f, 0.7f, 0.3f, 1}, QuadShape::Flash};
+    flash.born = time_;
+    flash.life = 0.09f;
+    flash.grow = 4;
+    Add(flash);
+    for (int k = 0; k < 4; ++k) {
+        Spark smoke;
+        smoke.quad = {muzzle + forward * (0.5f + 0.7f * static_cast<float>(k)), {0, 0, 0}, 0.5f,
+                      {0.62f, 0.6f, 0.56f, 0.55f}, QuadShape::Smoke};
+        smoke.velocity = forward * (3.0f - 0.6f * static_cast<float>(k)) + Vector3{0, 0.4f, 0};
+        smoke.born = time_;
+        smoke.life = 1.6f;
+        smoke.grow = 1.1f;
+        Add(smoke);
+    }
+}
+
 void Effects::Watch(double gameTime, const engine::Camera* camera, const ModelFrame& frame) {
     dt_ = std::clamp(gameTime - time_, 0.0, 0.25);
     time_ = gameTime;
@@ -141,6 +162,43 @@ void Effects::Watch(double gameTime, const engine::Camera* camera, const ModelFr
                     if (ai && ai->Target()) Tracer(from, ai->Target().AimPoint() + Vector3{0, -0.3f, 0});
                 }
                 it->second = attack->shotsFired;
+            }
+            if (auto* gun = g.TryGetComponent<kits::tank::TankGunController>()) {
+                auto [it, fresh] = tankShots_.try_emplace(g.Id().index, gun->shotsFired);
+                if (const engine::Transform* m = gun->muzzle.Get(); !fresh && gun->shotsFired > it->second && m)
+                    CannonShot(m->Position(), m->Forward());
+                it->second = gun->shotsFired;
+            }
+            if (auto* ai = g.TryGetComponent<TankAI>()) {
+                auto [it, fresh] = tankShots_.try_emplace(g.Id().index, ai->shotTime);
+                if (const engine::Transform* m = ai->barrelOut.Get(); !fresh && ai->shotTime != it->second && m)
+                    CannonShot(m->Position(), m->Forward());
+                it->second = ai->shotTime;
+                // A wreck blows up once, then burns and smokes.
+                double& next = wreckSmoke_.try_emplace(g.Id().index, -1.0).first->second;
+                const bool wreck = !ai->IsAlive && ai->Health <= 0;
+                const Vector3 at = g.transform.Position();
+                if (wreck && next < 0) {
+                    Explosion(at);
+                    next = time_;
+                }
+                if (!wreck) next = -1;
+                if (wreck && time_ >= next) {
+                    next = time_ + 0.2;
+                    Spark smoke;
+                    smoke.quad = {at + Vector3{0, 1.2f, 0}, {0, 0, 0}, 0.7f, {0.16f, 0.15f, 0.14f, 0.7f}, QuadShape::Smoke};
+                    smoke.velocity = {0.5f, 2.2f, 0.2f};
+                    smoke.born = time_;
+                    smoke.life = 3.5f;
+                    smoke.grow = 0.9f;
+                    Add(smoke);
+                    Spark fire;
+                    fire.quad = {at + Vector3{0, 0.9f, 0}, {0, 0, 0}, 0.9f, {1.0f, 0.5f, 0.15f, 0.8f}, QuadShape::Glow};
+                    fire.velocity = {0, 1.0f, 0};
+                    fire.born = time_;
+                    fire.life = 0.4f;
+                    Add(fire);
+                }
             }
             if (auto* bomb = g.TryGetComponent<kits::fps::ExplosiveObject>()) {
                 bool& done = exploded_[g.Id().index];

@@ -126,6 +126,8 @@ void DressEnemyTank(const TankAI& ai, ModelFrame& out) {
         Emit(*model, Lowered(hull, kEnemyTankGround), TankPose(hull, muzzle ? muzzle : &turret), turret.gameObject,
              tint, out);
     Cover(turret, out.covered);
+    // The wreck's fire ball is the effects' fire and smoke.
+    if (const engine::GameObject* fire = ai.Explode.Get(); wreck && fire) Cover(fire->transform, out.covered);
 }
 
 // --- the shop's guns on display --------------------------------------------------------------------------
