@@ -2,6 +2,7 @@
 // Paints the interface with ImGui's draw lists: the interface components (from the walk), the
 // immediate-mode GUI pass, placed ads, the on-screen touch controls and the full-screen ad overlay.
 
+#include <functional>
 #include <vector>
 
 #include "app/window/combat_feedback.h"
@@ -33,9 +34,13 @@ public:
     void PaintFeedback(float width, float height);
     /// The interstitial or video overlay as a modal ImGui window, closed by its button; true while one shows.
     bool PaintOverlay(float width, float height);
+    /// Draws the 3-D objects the interface holds (its Scene items) at their place in the order, while
+    /// the draw lists render; without one they stay hidden behind the panels.
+    void SetSceneDrawer(std::function<void(const engine::GameObject&)> draw) { sceneDrawer_ = std::move(draw); }
 
 private:
     ImFont* font_ = nullptr;
+    std::function<void(const engine::GameObject&)> sceneDrawer_;
     std::vector<UiItem> items_;
     CombatFeedback feedback_;
 };
