@@ -355,8 +355,9 @@ void MountedGun(Model& m, int variant) {
     b.Paint(metal, Surface::Metal).Cylinder({0, -0.2f, 0}, 0.04f, 0.04f, 0.3f, {0, 0, 0}, 6);
     // Variant 1: the shield a humvee's gunner hides behind.
     if (variant == 1)
-        b.Paint(Hex(0x3f4634), Surface::Camo).Box({0, 0.0f, 0.3f}, {0.9f, 0.46f, 0.03f}).Box({-0.42f, 0.0f, 0.22f}, {0.3f, 0.46f, 0.03f}, {0, 40, 0})
-            .Box({0.42f, 0.0f, 0.22f}, {0.3f, 0.46f, 0.03f}, {0, -40, 0});
+        b.Paint(Hex(0x3f4634), Surface::Camo).Box({0, -0.08f, 0.3f}, {0.9f, 0.42f, 0.03f})
+            .Box({-0.42f, -0.08f, 0.22f}, {0.3f, 0.42f, 0.03f}, {0, 40, 0})
+            .Box({0.42f, -0.08f, 0.22f}, {0.3f, 0.42f, 0.03f}, {0, -40, 0});
     m.muzzle = {0, 0.03f, 1.35f};
 }
 
