@@ -397,9 +397,11 @@ PlayStyle DecentStyle() {
     s.noticeEmptyMin = 0.3f;
     s.noticeEmptyMax = 0.8f;
     s.lullReload = 0.5f;
-    s.tankAimStick = 0.5f;
+    s.tankAimStick = 0.8f;
     s.tankAimStart = 4;
     s.tankSettle = 0.8f;
+    s.tankHoldMin = 0.4f;
+    s.tankHoldMax = 1.0f;
     return s;
 }
 
@@ -782,6 +784,8 @@ void Autopilot::Fight() {
         }
         side = static_cast<float>(strafe_);
         forward = std::fabs(yawError) < 30 ? 0.6f : 0;
+        // Right under an enemy on a ledge the edge hides it: step back until it shows.
+        if (to.y > 1.5f && std::sqrt(to.x * to.x + to.z * to.z) < 3 * to.y) forward = -0.6f;
     } else if (best > kFightDistance && std::fabs(yawError) < 20) {
         forward = 1;
     }
