@@ -18,6 +18,7 @@
 #include "platform/kits/tank/tank_controller.h"
 #include "platform/kits/tank/tank_gun.h"
 #include "game/combat/tank_ai.h"
+#include "game/mission/map_manager.h"
 #include "game/player/mounted_gun_aim.h"
 #include "game/player/player_state.h"
 #include "game/shop/store_manager.h"
@@ -125,6 +126,8 @@ void DressEnemyTank(const TankAI& ai, ModelFrame& out) {
         Emit(*model, Lowered(hull, kEnemyTankGround), TankPose(hull, muzzle ? muzzle : &turret), turret.gameObject,
              tint, out);
     Cover(turret, out.covered);
+    // The wreck's fire ball is the effects' fire and smoke.
+    if (const engine::GameObject* fire = ai.Explode.Get(); wreck && fire) Cover(fire->transform, out.covered);
 }
 
 // --- the shop's guns on display --------------------------------------------------------------------------
@@ -225,6 +228,7 @@ void CollectModels(ModelAnimator& animator, const engine::Camera* camera, ModelF
     out.flashes.clear();
     out.covered.clear();
     out.mountedGuns.clear();
+    out.objective = nullptr;
     out.weapon = nullptr;
     const PlayerState* rigs = nullptr;
     engine::Engine::Current().ForEachObject(
@@ -239,6 +243,7 @@ void CollectModels(ModelAnimator& animator, const engine::Camera* camera, ModelF
                 Cover(g.transform, out.covered);
             }
             if (auto* state = g.TryGetComponent<PlayerState>(); state && state->IsActiveAndEnabled()) rigs = state;
+            if (auto* map = g.TryGetComponent<MapManager>(); map && !map->Done) out.objective = map->_CurrentTarget.Get();
             if (auto* store = g.TryGetComponent<StoreManager>()) DressStore(*store, out);
             if (auto* browser = g.TryGetComponent<WeaponNavigationNew>()) DressBrowser(*browser, out);
             auto* r = g.TryGetComponent<engine::ModelRenderer>();

@@ -245,6 +245,8 @@ void Gun(Model& m, std::string_view kind, int variant) {
 
 // --- vehicles ----------------------------------------------------------------------------------------
 
+constexpr unsigned kRecognitionPanel = 0xf0701e;
+
 // Ground at y = 0, nose along +z, laid out like the game's tank objects: the turret turns about
 // kTurretPivot, the gun elevates about kTrunnion (both where the game's turret and gun objects sit).
 void Tank(Model& m, int variant) {
@@ -254,6 +256,8 @@ void Tank(Model& m, int variant) {
     b.Paint(hull, Surface::Camo).Box({0, 1.0f, -0.1f}, {3.0f, 0.9f, 5.8f}).Box({0, 1.12f, 3.0f}, {2.9f, 0.5f, 0.9f}, {28, 0, 0})
         .Box({0, 0.95f, -3.05f}, {2.8f, 0.7f, 0.3f});
     b.Paint(dark, Surface::Metal).Box({0, 1.47f, -2.6f}, {2.4f, 0.06f, 0.9f}).Box({-0.9f, 1.5f, 2.2f}, {0.5f, 0.1f, 0.6f});
+    // The player's side marks its tanks for the air with a bright panel on the engine deck.
+    if (variant != 2) b.Paint(Hex(kRecognitionPanel)).Box({0, 1.51f, -2.55f}, {1.5f, 0.03f, 0.75f});
     for (int side : {-1, 1}) {
         const float x = 1.6f * static_cast<float>(side);
         b.Paint(track, Surface::Metal).Box({x, 0.48f, 0}, {0.64f, 0.56f, 6.2f}).Box({x, 0.62f, 3.2f}, {0.64f, 0.5f, 0.5f}, {35, 0, 0})
@@ -531,6 +535,8 @@ const std::vector<std::string_view>& ModelNames() {
 }
 
 Color FactionUniform(int faction) { return Hex(FactionLook(faction).uniform); }
+
+Color RecognitionPanel() { return Hex(kRecognitionPanel); }
 
 int NearestGunSkin(Color colour) {
     int best = 0;

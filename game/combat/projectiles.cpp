@@ -1,5 +1,9 @@
 #include "game/combat/projectiles.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "game/combat/weapon_effects.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -69,6 +73,12 @@ void TankBullet::OnCollisionEnter(const engine::Collision& collision) {
     engine::Release(gameObject);
 }
 
+void TankBullet::PrefillBursts(const engine::GameObject& shell) {
+    const auto* bullet = shell.TryGetComponent<TankBullet>();
+    if (const engine::GameObject* explode = bullet ? bullet->Explode.Get() : nullptr)
+        engine::SharedPool(*explode).Prefill(*explode, kBursts);
+}
+
 void TankBullet::Reflect(engine::TypeBuilder<TankBullet>& t) {
     t.Field("Explode", &TankBullet::Explode);
 }
@@ -89,6 +99,8 @@ void FireBullet::Shoot() {
         if (slot && !slot->IsDestroyed()) {
             bullet = slot.Get();
             bullet->transform.SetPositionAndRotation(at, facing);
+            // A resting one wakes at rest where it now is.
+            if (!bullet->ActiveSelf()) bullet->SetActive(true);
             if (engine::Rigidbody* body = bullet->TryGetComponent<engine::Rigidbody>()) {
                 body->SetVelocity({0, 0, 0});
                 body->SetAngularVelocity({0, 0, 0});
@@ -97,6 +109,7 @@ void FireBullet::Shoot() {
         } else {
             slot = &engine::Instantiate(*Bullet, at, facing);
             bullet = slot.Get();
+            if (auto* behaviour = bullet->TryGetComponent<BulletBehaviour>()) behaviour->pooled_ = true;
         }
     } else {
         bullet = &engine::Instantiate(*Bullet, at, facing);
@@ -112,8 +125,14 @@ void FireBullet::Reflect(engine::TypeBuilder<FireBullet>& t) {
 // --- BulletBehaviour -------------------------------------------------------------------------------
 
 void BulletBehaviour::OnTriggerEnter(engine::Collider& other) {
-    engine::Log::Info("hit " + other.gameObject.Name() + "!");
-    engine::Destroy(gameObject);
+    // Written on the stack: bullets cross checkpoints and zones all through a fight.
+    char line[96];
+    const auto written = fmt::format_to_n(line, sizeof line, "hit {}!", other.gameObject.Name());
+    engine::Log::Info(std::string_view(line, std::min(written.size, sizeof line)));
+    if (pooled_)
+        gameObject.SetActive(false);
+    else
+        engine::Destroy(gameObject);
 }
 
 // --- LongBomber ------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/window/animation.h"
+#include "app/window/effects.h"
 #include "app/window/model_view.h"
 #include "app/window/scene_view.h"
 #include "game/combat/tank_ai.h"
@@ -227,6 +228,53 @@ TEST_F(VehicleViewTest, TheRidesThePlayerStateNamesAreTheHelicopterAndTheHumveeW
     heli.SetActive(false);
     Drawn();
     EXPECT_TRUE(PiecesOf(heli, FindModel("heli", 0)).empty());
+}
+
+// A tank's shot shows as a blast at its muzzle; a destroyed enemy tank blows up once, then burns and
+// smokes for as long as it stands there, in place of the game's fire ball.
+TEST_F(VehicleViewTest, TankShotsBlastFromTheMuzzleAndWrecksBurn) {
+    auto& tank = Empty("PlayerTank", nullptr);
+    auto& muzzle = Empty("Muzzle", &tank, {0, 2, 4.7f});
+    auto& guns = tank.AddComponent<kits::tank::TankGunController>();
+    guns.muzzle = &muzzle.transform;
+    auto& mover = Empty("Tank1", nullptr, {30, 0, 0});
+    auto& upper = Empty("Turret", &mover, {0, 1.2f, 0});
+    auto& fireBall = Box("Explosion", &mover, {0, 2, 0});
+    auto& ai = upper.AddComponent<TankAI>();
+    ai.Explode = &fireBall;
+    ai.Health = 1;
+
+    frontend::Effects effects;
+    std::vector<frontend::Quad> quads;
+    auto near = [&](Vector3 at, float within, frontend::QuadShape shape) {
+        effects.Quads(quads);
+        return std::count_if(quads.begin(), quads.end(), [&](const frontend::Quad& q) {
+            return q.shape == shape && glm::length(q.center - at) < within;
+        });
+    };
+    double t = 1;
+    auto step = [&] {
+        frontend::CollectModels(animator, nullptr, frame);
+        effects.Watch(t, nullptr, frame);
+        t += 1.0 / 60;
+    };
+    step();
+    EXPECT_EQ(near(muzzle.transform.Position(), 2, frontend::QuadShape::Flash), 0);
+    guns.shotsFired = 1;
+    step();
+    EXPECT_EQ(near(muzzle.transform.Position(), 2, frontend::QuadShape::Flash), 1) << "one blast per shot";
+    step();
+    EXPECT_EQ(near(muzzle.transform.Position(), 2, frontend::QuadShape::Flash), 1) << "and no second one";
+
+    EXPECT_EQ(near(upper.transform.Position(), 4, frontend::QuadShape::Smoke), 0);
+    ai.Health = 0; // IsAlive is already false: the killing hit clears it
+    step();
+    EXPECT_EQ(near(upper.transform.Position(), 3, frontend::QuadShape::Flash), 1) << "the wreck blows up";
+    for (int k = 0; k < 120; ++k)
+        step();
+    EXPECT_EQ(near(upper.transform.Position(), 3, frontend::QuadShape::Flash), 0) << "once";
+    EXPECT_GE(near(upper.transform.Position(), 12, frontend::QuadShape::Smoke), 5) << "then smokes";
+    EXPECT_NE(std::find(frame.covered.begin(), frame.covered.end(), &fireBall), frame.covered.end());
 }
 
 } // namespace
