@@ -10,7 +10,10 @@
 //   saving   the data folder goes back to IndexedDB shortly after its files change
 //   console  the runner's timeline: scenes, mission starts, kills, hits, outcomes, purchases
 //
-// The page reads window.fpsStatus() (JSON: scene, player, gun, stored keys) for its tests.
+// The page reads window.fpsStatus() (JSON: scene, player, gun, stored keys) for its tests. Opened with
+// ?pilot the game runs in the runner's session, so a test can hand the level to the runner's autopilot
+// (window.fpsPilot(N)): N fixed frames of 1/60 s per animation frame until the results show, so a level
+// ends in reasonable time where the browser draws only a few frames a second.
 //
 // Sections: keys by their DOM code; the front end (start, resize, frame, controls, sounds, saving); the
 // page's status and locate; the browser's events; what the page calls, and main.
@@ -29,6 +32,8 @@
 #include <string>
 
 #include "app/host/game_host.h"
+#include "app/runner/autopilot.h"
+#include "app/runner/game_session.h"
 #include "app/runner/timeline.h"
 #include "app/web/finger_input.h"
 #include "app/web/imgui_webgl.h"
@@ -38,6 +43,7 @@
 #include "app/window/interface_painter.h"
 #include "app/window/on_screen_controls.h"
 #include "game/flow/game_play_manager.h"
+#include "game/flow/keys.h"
 #include "game/game_content.h"
 #include "platform/engine/audio/audio.h"
 #include "platform/engine/core/engine.h"
@@ -64,6 +70,12 @@ constexpr double kSaveDelay = 0.4;
 // The page's synthesiser (shell.html): a clip name, a volume and a pitch.
 EM_JS(void, fps_play_sound, (const char* clip, float volume, float pitch),
       { if (Module.fpsPlaySound) Module.fpsPlaySound(UTF8ToString(clip), volume, pitch); });
+
+// A number from the page's address (?pilot, ?name=3): 0 when absent, 1 when given without a number.
+EM_JS(int, fps_page_option, (const char* name), {
+    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    return value === null ? 0 : (parseInt(value, 10) || 1);
+});
 
 EM_JS(void, fps_save_data, (), {
     if (Module.fpsSaving) { Module.fpsSaveAgain = true; return; }
@@ -102,6 +114,9 @@ public:
     void Frame();
     void Save() { fps_save_data(); }
     std::string Status();
+    /// Hands the mission to the runner's autopilot at this many fixed frames per animation frame, until its
+    /// results show; false (logged) on a page opened without ?pilot or outside a level.
+    bool Pilot(int framesPerStep);
     /// Where the interface draws the object at this path (root name, then child names), as JSON.
     std::string Locate(std::string_view path);
     engine::Engine& Engine() { return host_->GetEngine(); }
@@ -118,9 +133,18 @@ private:
     bool ControlsShown();
     void PlaySounds();
     void SaveWhenChanged(double now);
+    /// The autopilot's frames of this animation frame; it lets go once a results panel shows.
+    void StepPilot();
+    bool ResultsShown();
 
     std::unique_ptr<frontend::DeviceInput> input_;
-    std::unique_ptr<host::GameHost> host_;
+    // One of the two: the host fed by the fingers, or (?pilot) the runner's session with the fingers added
+    // to its controls, which the autopilot can take over.
+    std::unique_ptr<host::GameHost> ownHost_;
+    std::unique_ptr<runner::GameSession> session_;
+    host::GameHost* host_ = nullptr;
+    std::unique_ptr<runner::Autopilot> pilot_;
+    int pilotFrames_ = 1;
     /// What happens, told in the console as `fps play` tells it.
     runner::Timeline timeline_{[](const std::string& line) { std::puts(line.c_str()); }};
     frontend::GlRenderer renderer_;
@@ -174,11 +198,22 @@ bool WebFrontend::Start() {
     options.dataDir = kDataDir;
     options.contentRules = GameContentRules();
     options.device = &input_->Device();
-    std::string error;
-    host_ = host::GameHost::Open(options, input_->Source(), error);
-    if (!host_) {
-        engine::Log::Error(error);
-        return false;
+    if (fps_page_option("pilot")) {
+        session_ = std::make_unique<runner::GameSession>();
+        if (std::optional<runner::StartError> error = session_->Open(options)) {
+            engine::Log::Error(error->message);
+            return false;
+        }
+        host_ = &session_->Host();
+        host_->Touch().AddSource(&input_->Source());
+    } else {
+        std::string error;
+        ownHost_ = host::GameHost::Open(options, input_->Source(), error);
+        if (!ownHost_) {
+            engine::Log::Error(error);
+            return false;
+        }
+        host_ = ownHost_.get();
     }
     input_->Configure(host_->Touch());
     timeline_.Attach(*host_);
@@ -224,8 +259,12 @@ void WebFrontend::Frame() {
     if (overlay_) s.pointerButtons = {};
 
     const double now = emscripten_get_now() / 1000.0;
-    host_->Step(std::clamp(now - last_, 0.0, 0.1));
-    timeline_.Poll();
+    if (pilot_) {
+        StepPilot();
+    } else {
+        host_->Step(std::clamp(now - last_, 0.0, 0.1));
+        timeline_.Poll();
+    }
     last_ = now;
 
     renderer_.Draw(fbWidth_, fbHeight_);
@@ -245,6 +284,57 @@ void WebFrontend::Frame() {
 
     PlaySounds();
     SaveWhenChanged(now);
+}
+
+bool WebFrontend::Pilot(int framesPerStep) {
+    if (!session_) {
+        engine::Log::Error("fps-web: the autopilot takes over only on a page opened with ?pilot");
+        return false;
+    }
+    if (host_->SceneIndex() != host::kGameplayScene) {
+        engine::Log::Error("fps-web: the autopilot takes over in a level only");
+        return false;
+    }
+    // The fingers' writes would replace its own every frame, and the configured sticks own the axes it
+    // moves with: they write to axes nobody reads until it lets go.
+    kits::touch::TouchControls& touch = host_->Touch();
+    touch.RemoveSource(&input_->Source());
+    for (const auto& stick : input_->Config().joysticks)
+        touch.AddJoystick(stick.name, "fps-web idle x", "fps-web idle y");
+    fingers.Cancel();
+    keys.reset();
+    runner::PilotOptions options;
+    options.missions = 1;
+    pilot_ = std::make_unique<runner::Autopilot>(*session_, options);
+    pilotFrames_ = std::clamp(framesPerStep, 1, 600);
+    return true;
+}
+
+void WebFrontend::StepPilot() {
+    for (int i = 0; i < pilotFrames_; ++i) {
+        pilot_->Act();
+        session_->Step();
+        timeline_.Poll();
+        const bool failed = !pilot_->Error().empty();
+        if (failed) engine::Log::Error("fps-web: the autopilot stopped: " + pilot_->Error());
+        if (failed || pilot_->Done() || ResultsShown()) {
+            pilot_.reset();
+            host_->Touch().AddSource(&input_->Source());
+            input_->Configure(host_->Touch());
+            return;
+        }
+    }
+}
+
+bool WebFrontend::ResultsShown() {
+    // The complete and failed panels: the page shows them to the person, who plays on from there.
+    GamePlayManager* flow = GamePlayManager::Instance().Get();
+    if (!flow) return false;
+    for (int panel : {1, 2})
+        if (panel < flow->Panel_Refrences.Length() && flow->Panel_Refrences[panel] &&
+            flow->Panel_Refrences[panel]->ActiveSelf())
+            return true;
+    return false;
 }
 
 bool WebFrontend::ControlsShown() {
@@ -318,10 +408,10 @@ std::string WebFrontend::Status() {
     controls += "}}";
     using engine::Settings;
     status_ = fmt::format(
-        R"({{"scene":{},"frames":{},"size":[{:.0f},{:.0f},{:.3f}],"fingers":{},"player":{},"gun":{},"sounds":{},"controls":{},"keys":{{"PlayGame":{},"ChapterSelected":{},"LevelSelected":{},"Coins":{}}}}})",
-        host_->SceneIndex(), frames_, cssWidth_, cssHeight_, ratio_, fingers.Count(), player, gun, soundsSeen_, controls,
-        Settings::GetInt("PlayGame", -1),
-        Settings::GetInt("ChapterSelected", -1), Settings::GetInt("LevelSelected", -1), Settings::GetInt("Coins", -1));
+        R"({{"scene":{},"frames":{},"time":{:.2f},"size":[{:.0f},{:.0f},{:.3f}],"fingers":{},"piloted":{},"unsaved":{},"player":{},"gun":{},"sounds":{},"controls":{},"keys":{{"PlayGame":{},"ChapterSelected":{},"LevelSelected":{},"Coins":{},"2Unlocked":{}}}}})",
+        host_->SceneIndex(), frames_, engine.GetClock().time, cssWidth_, cssHeight_, ratio_, fingers.Count(), pilot_ != nullptr, changedAt_ >= 0, player, gun,
+        soundsSeen_, controls, Settings::GetInt("PlayGame", -1), Settings::GetInt("ChapterSelected", -1),
+        Settings::GetInt("LevelSelected", -1), Settings::GetInt("Coins", -1), Settings::HasKey(keys::Unlocked(2)));
     return status_;
 }
 
@@ -432,6 +522,10 @@ EMSCRIPTEN_KEEPALIVE const char* fps_web_status() {
     static std::string status;
     status = g_frontend ? g_frontend->Status() : "null";
     return status.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int fps_web_pilot(int framesPerStep) {
+    return g_frontend && g_frontend->Pilot(framesPerStep) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* fps_web_locate(const char* path) {

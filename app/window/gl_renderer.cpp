@@ -132,12 +132,8 @@ float shadowAt(vec3 n) {
     vec3 p = shadowPosition.xyz / shadowPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.002 * (1.0 - max(dot(n, -lightDir), 0.0));
-    float texel = 1.0 / 1024.0;
-    float sum = 0.0;
-    for (int x = -1; x <= 1; x += 2)
-        for (int y = -1; y <= 1; y += 2)
-            sum += texture(shadowMap, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - bias));
-    return sum * 0.25;
+    // One look-up: the map's linear filter already blends the four nearest comparisons.
+    return texture(shadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {
@@ -156,7 +152,8 @@ void main() {
     vec3 ambientLight = ambient * (0.5 + 0.2 * n.y);
     vec3 c = albedo * (ambientLight + lightColor * diffuse * shade) + lightColor * specular;
     float distance = length(eye - worldPosition);
-    float fog = 1.0 - exp(-pow(distance * fogDensity, 2.0));
+    float thickness = distance * fogDensity;
+    float fog = 1.0 - exp(-thickness * thickness);
     fragColor = vec4(mix(c, fogColor, clamp(fog, 0.0, 1.0)), base.a);
 })";
 
@@ -169,7 +166,7 @@ out vec2 screen;
 void main() {
     vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
     screen = corners[gl_VertexID];
-    gl_Position = vec4(screen, 0.999, 1.0);
+    gl_Position = vec4(screen, 1.0, 1.0);
 })";
 
 const char* kSkyFragment = FPS_GLSL_HEADER R"(
@@ -268,6 +265,7 @@ int SurfaceOf(const engine::Material* m) {
 
 constexpr int kShadowSize = 1024; // software renderers pay for every texel the sun pass fills
 constexpr float kShadowReach = 45; // metres around the camera that cast and take shadows
+constexpr float kGunDepth = 0.02f;  // the gun in hand's slice of the depth range, in front of the world
 constexpr int kQuadFloats = 12;
 
 engine::Vector3 Mix(engine::Vector3 a, engine::Vector3 b, float t) { return a + (b - a) * t; }
@@ -440,6 +438,7 @@ const GlRenderer::Mesh& GlRenderer::MeshFor(const MeshDraw& d) {
     BuildPrimitive(d.shape, d.size, d.center, scratch_);
     Mesh mesh;
     mesh.count = static_cast<int>(scratch_.size());
+    mesh.radius = 0.5f * glm::length(d.size);
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vbo);
     glBindVertexArray(mesh.vao);
@@ -462,6 +461,8 @@ const GlRenderer::Mesh& GlRenderer::MeshFor(const ModelPiece& piece) {
     if (it != pieces_.end()) return it->second;
     Mesh mesh;
     mesh.count = static_cast<int>(piece.vertices.size());
+    for (const ModelVertex& v : piece.vertices)
+        mesh.radius = std::max(mesh.radius, glm::length(v.position - piece.middle));
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vbo);
     glBindVertexArray(mesh.vao);
@@ -485,16 +486,41 @@ const GlRenderer::Mesh& GlRenderer::MeshFor(const ModelPiece& piece) {
 
 // --- the frame ---------------------------------------------------------------------------------------
 
-void GlRenderer::DrawScene(const Program& p, const glm::mat4& viewProjection, bool shadowPass) {
+namespace {
+// Wider than this and a mesh is ground or a wall around the map: drawn after what stands on it.
+constexpr float kBackdropRadius = 30;
+
+float DrawOrder(const glm::mat4& model, engine::Vector3 middle, float radius, engine::Vector3 eye) {
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    const engine::Vector3 at = engine::Vector3(model * glm::vec4(middle, 1));
+    const float distance = glm::length(at - eye);
+    return radius * scale > kBackdropRadius ? 1e9f + distance : distance;
+}
+} // namespace
+
+void GlRenderer::SortFrontToBack(engine::Vector3 eye) {
+    for (MeshDraw& d : draws_)
+        d.order = DrawOrder(d.model, d.center, MeshFor(d).radius, eye);
+    for (PieceDraw& d : frame_.world)
+        d.order = DrawOrder(d.model, d.piece->middle, MeshFor(*d.piece).radius, eye);
+    std::sort(draws_.begin(), draws_.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.order < b.order; });
+    std::sort(frame_.world.begin(), frame_.world.end(),
+              [](const PieceDraw& a, const PieceDraw& b) { return a.order < b.order; });
+}
+
+void GlRenderer::DrawScene(const Program& p, const glm::mat4& viewProjection, Pass pass) {
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     auto place = [&](const glm::mat4& model) {
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-        if (!shadowPass) {
+        if (pass != Pass::Shadow) {
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
             glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
         }
     };
     for (const MeshDraw& d : draws_) {
+        const bool translucent = d.color.a < 0.999f;
+        if ((pass == Pass::Opaque && translucent) || (pass == Pass::Translucent && !translucent)) continue;
         const Mesh& mesh = MeshFor(d);
         place(d.model);
         glUniform4f(p.tint, d.color.r, d.color.g, d.color.b, d.color.a);
@@ -504,6 +530,7 @@ void GlRenderer::DrawScene(const Program& p, const glm::mat4& viewProjection, bo
     }
     glUniform4f(p.tint, 1, 1, 1, 1);
     glUniform1i(p.surface, -1);
+    if (pass == Pass::Translucent) return; // models are painted opaque
     for (const PieceDraw& d : frame_.world) {
         const Mesh& mesh = MeshFor(*d.piece);
         place(d.model);
@@ -524,8 +551,10 @@ void GlRenderer::DrawSky(const glm::mat4& inverseViewProjection, const Lighting&
     glUniform3f(skySun_, sun.x, sun.y, sun.z);
     glUniform3f(skyEye_, eye.x, eye.y, eye.z);
     glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL); // at the far plane itself: only where nothing was drawn
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
 }
 
@@ -565,6 +594,7 @@ void GlRenderer::Draw(int width, int height) {
         d.surface = SurfaceOf(d.material);
     CollectModels(animator_, camera, frame_);
     effects_.Watch(now, camera, frame_);
+    SortFrontToBack(eye);
 
     // Fog: the scene's when it has it; otherwise a haze towards the horizon, thick on a dark night.
     const engine::Vector3 sky{light.sky.r, light.sky.g, light.sky.b};
@@ -596,7 +626,7 @@ void GlRenderer::Draw(int width, int height) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         glUseProgram(depth_.id);
-        DrawScene(depth_, shadowMatrix, true);
+        DrawScene(depth_, shadowMatrix, Pass::Shadow);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -604,9 +634,6 @@ void GlRenderer::Draw(int width, int height) {
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawSky(glm::inverse(viewProjection), light, eye);
 
     const auto setUp = [&](const Program& p) {
         glUseProgram(p.id);
@@ -623,8 +650,40 @@ void GlRenderer::Draw(int width, int height) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     };
+    // A software renderer pays per shaded pixel: the opaque world unblended first, then the sky only
+    // where the world left the far plane, then what lets the world show through.
+    glDisable(GL_BLEND);
+    // The gun in hand first, with its own near projection, lit in world space, in the nearest slice of
+    // depth: the world behind it is then never shaded.
+    const bool gun = gunInHand_ && !frame_.view.empty();
+    const glm::mat4 cameraWorld = glm::inverse(view);
+    const glm::mat4 nearViewProjection = glm::perspectiveLH_NO(glm::radians(55.0f), aspect, 0.01f, 10.0f) * view;
+    if (gun) {
+        glDepthRangef(0, kGunDepth);
+        setUp(world_);
+        glUniform1i(world_.shadows, 0);
+        glUniformMatrix4fv(world_.viewProjection, 1, GL_FALSE, glm::value_ptr(nearViewProjection));
+        glUniform4f(world_.tint, 1, 1, 1, 1);
+        glUniform1i(world_.surface, -1);
+        glUniform1f(world_.fogDensity, 0);
+        for (const PieceDraw& d : frame_.view) {
+            const glm::mat4 model = cameraWorld * d.model;
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix4fv(world_.model, 1, GL_FALSE, glm::value_ptr(model));
+            glUniformMatrix3fv(world_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+            const Mesh& mesh = MeshFor(*d.piece);
+            glBindVertexArray(mesh.vao);
+            glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+        }
+        glDepthRangef(kGunDepth, 1);
+    }
     setUp(world_);
-    DrawScene(world_, viewProjection, false);
+    DrawScene(world_, viewProjection, Pass::Opaque);
+    DrawSky(glm::inverse(viewProjection), light, eye);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setUp(world_);
+    DrawScene(world_, viewProjection, Pass::Translucent);
 
     CollectLines(lines_);
     if (!lines_.empty()) {
@@ -659,26 +718,9 @@ void GlRenderer::Draw(int width, int height) {
     const engine::Vector3 right = camera->transform.Right(), up = camera->transform.Up();
     DrawQuads(viewProjection, right, up);
 
-    // The gun in hand: its own near projection over a cleared depth, lit in world space.
-    if (gunInHand_ && !frame_.view.empty()) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        const glm::mat4 cameraWorld = glm::inverse(view);
-        const glm::mat4 nearViewProjection = glm::perspectiveLH_NO(glm::radians(55.0f), aspect, 0.01f, 10.0f) * view;
-        setUp(world_);
-        glUniform1i(world_.shadows, 0);
-        glUniformMatrix4fv(world_.viewProjection, 1, GL_FALSE, glm::value_ptr(nearViewProjection));
-        glUniform4f(world_.tint, 1, 1, 1, 1);
-        glUniform1i(world_.surface, -1);
-        glUniform1f(world_.fogDensity, 0);
-        for (const PieceDraw& d : frame_.view) {
-            const glm::mat4 model = cameraWorld * d.model;
-            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-            glUniformMatrix4fv(world_.model, 1, GL_FALSE, glm::value_ptr(model));
-            glUniformMatrix3fv(world_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-            const Mesh& mesh = MeshFor(*d.piece);
-            glBindVertexArray(mesh.vao);
-            glDrawArrays(GL_TRIANGLES, 0, mesh.count);
-        }
+    // The gun's flashes and spent cases, in the gun's slice of depth.
+    if (gun) {
+        glDepthRangef(0, kGunDepth);
         quadScratch_.clear();
         for (const FlashDraw& f : frame_.flashes) {
             if (!f.view) continue;
@@ -689,6 +731,7 @@ void GlRenderer::Draw(int width, int height) {
             quadScratch_.insert(quadScratch_.end(), v, v + kQuadFloats);
         }
         DrawQuads(nearViewProjection, right, up);
+        glDepthRangef(0, 1);
     }
     glBindVertexArray(0);
     glUseProgram(0);

@@ -42,6 +42,7 @@ private:
     struct Mesh {
         unsigned vao = 0, vbo = 0;
         int count = 0;
+        float radius = 0; ///< about its middle, in model space
     };
     struct Program {
         unsigned id = 0;
@@ -52,7 +53,11 @@ private:
     using MeshKey = std::tuple<int, float, float, float, float, float, float>;
     const Mesh& MeshFor(const MeshDraw& draw);
     const Mesh& MeshFor(const ModelPiece& piece);
-    void DrawScene(const Program& p, const glm::mat4& viewProjection, bool shadowPass);
+    /// Which of the frame's meshes a pass draws: the sun's pass takes everything.
+    enum class Pass { Shadow, Opaque, Translucent };
+    void DrawScene(const Program& p, const glm::mat4& viewProjection, Pass pass);
+    /// Nearest first and the ground last, so a software renderer's depth test skips hidden pixels.
+    void SortFrontToBack(engine::Vector3 eye);
     void DrawSky(const glm::mat4& inverseViewProjection, const Lighting& light, engine::Vector3 eye);
     void DrawQuads(const glm::mat4& viewProjection, engine::Vector3 right, engine::Vector3 up);
 

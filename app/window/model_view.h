@@ -18,6 +18,8 @@ struct PieceDraw {
     const ModelPiece* piece = nullptr;
     glm::mat4 model{1.0f};
     const engine::GameObject* object = nullptr;
+    /// The renderer's drawing order (nearest first).
+    float order = 0;
 };
 
 struct FlashDraw {

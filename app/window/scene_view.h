@@ -49,6 +49,8 @@ struct MeshDraw {
     const engine::Material* material = nullptr;
     /// The procedural texture the window gives it (a Surface of models.h).
     int surface = 0;
+    /// The renderer's drawing order (nearest first).
+    float order = 0;
 };
 /// Active objects with an enabled MeshRenderer and a MeshFilter with a shape, in hierarchy order.
 void CollectMeshes(std::vector<MeshDraw>& out);

@@ -85,6 +85,16 @@ void Weapon::Start() {
          [this](int i, kits::weapons::BulletHolePool* pool) { bulletHoleGroups[i].bulletHole = pool; });
     fill(defaultBulletHolePoolNames,
          [this](int i, kits::weapons::BulletHolePool* pool) { defaultBulletHoles[i] = pool; });
+
+    // Every effect's copies made while the level loads, not one by one in the first fight.
+    if (makeMuzzleEffects)
+        for (const auto& effect : muzzleEffects)
+            if (GameObject* original = effect.Get()) effects_.Prefill(*original);
+    if (makeHitEffects)
+        for (const auto& effect : hitEffects)
+            if (GameObject* original = effect.Get()) effects_.Prefill(*original);
+    if (spitShells)
+        if (GameObject* original = shell.Get()) effects_.Prefill(*original);
 }
 
 void Weapon::OnDestroy() {

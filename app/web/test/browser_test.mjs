@@ -1,7 +1,8 @@
 // The web build as a player on a phone would use it: headless Chromium (Debian's) emulating a phone with
 // touch, the page served from 127.0.0.1. Taps open chapter 1 and level 1 and start it, a thumb on the stick
-// and another on fire move the player and shoot, a screenshot of the level is checked, and after a reload
-// the progress is still there.
+// and another on fire move the player and shoot, a screenshot of the level is checked; then the runner's
+// autopilot plays the level to its results, several fixed frames per animation frame (headless Chromium
+// draws a few frames a second here), and after a reload the progress is still there.
 //
 //   node browser_test.mjs WEB_DIR [SCREENSHOT_DIR]
 import { spawn } from 'node:child_process';
@@ -127,7 +128,8 @@ try {
     if (m.type() === 'error') errors.push(`console: ${m.text()}`);
   });
   page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
-  const url = `http://127.0.0.1:${port}/index.html`;
+  // ?pilot: the game runs in the runner's session, so the autopilot can take the level over.
+  const url = `http://127.0.0.1:${port}/index.html?pilot`;
   await waitFor('the server', async () => {
     try {
       return (await fetch(url)).ok;
@@ -138,7 +140,7 @@ try {
 
   const started = Date.now();
   await page.goto(url);
-  await waitFor('the menu', () => page.evaluate(() => window.fpsStatus && window.fpsStatus()), 60);
+  await waitFor('the menu', () => page.evaluate(() => window.fpsStatus && window.fpsStatus()?.frames > 0), 60);
   const firstMenu = Date.now() - started;
   console.log(`first menu frame after ${firstMenu} ms`);
   let status = await page.evaluate(() => window.fpsStatus());
@@ -217,25 +219,25 @@ try {
   const t1 = await taskTime(), f1 = (await page.evaluate(() => window.fpsStatus())).frames;
   console.log(`level 1: ${f1 - f0} frames in 3 s, ${((t1 - t0) * 1000 / Math.max(1, f1 - f0)).toFixed(2)} ms CPU per frame`);
 
-  // Back to where it started, in the enemies' sight, and standing still there the player is overrun: the
-  // results show.
-  await touch('touchStart', [{ x: sx, y: sy, id: 3 }]);
-  await touch('touchMove', [{ x: sx, y: sy + radius, id: 3 }]);
-  await new Promise((r) => setTimeout(r, 2500));
-  await touch('touchEnd', []);
-  const results = await waitFor('the results', () => page.evaluate(() =>
-    window.fpsLocate('Canvas/FailedPanel') || window.fpsLocate('Canvas/CompletePanel')), 150);
-  check(results.width > 100, 'the mission ends on its results panel');
+  // The autopilot plays on from here, a second of game time per animation frame, until the results show.
+  check(await page.evaluate(() => window.fpsPilot(60)), 'the autopilot takes the level over');
+  const pilotStarted = Date.now();
+  await waitFor('the results', () => page.evaluate(() => !window.fpsStatus().piloted), 90);
+  const results = await page.evaluate(() => window.fpsLocate('Canvas/CompletePanel'));
+  console.log(`the autopilot played to the results in ${((Date.now() - pilotStarted) / 1000).toFixed(1)} s`);
+  check(results && results.width > 100, 'the mission ends on its complete panel');
+  check(consoleLines.some((l) => /mission complete \(level 1\)/.test(l)), 'the timeline tells the outcome in the console');
   await new Promise((r) => setTimeout(r, 1500));
   await page.screenshot({ path: join(shotDir, 'results.png') });
 
-  // Progress: what the taps stored is read back after a reload.
-  await waitFor('the save', () => page.evaluate(() => (Module.fpsSaves || 0) > 0 && !Module.fpsSaving), 20);
+  // Progress: what the win stored (coins, level 2 open) is read back after a reload.
+  const won = (await page.evaluate(() => window.fpsStatus())).keys;
+  await waitFor('the save', () => page.evaluate(() => !window.fpsStatus().unsaved && !Module.fpsSaving), 20);
   await page.reload();
   await waitFor('the menu after the reload', () => page.evaluate(() => window.fpsStatus && window.fpsStatus()), 60);
   status = await page.evaluate(() => window.fpsStatus());
-  check(status.keys.PlayGame === 1 && status.keys.ChapterSelected === 1 && status.keys.LevelSelected === 0,
-    'after a reload the stored progress is still there');
+  check(won.Coins > 0 && status.keys.Coins === won.Coins && status.keys['2Unlocked'] === true &&
+    status.keys.ChapterSelected === 1, `after a reload the stored progress is still there (coins ${status.keys.Coins}, level 2 open)`);
 } catch (e) {
   failed++;
   console.log(`FAILED: ${e.message}`);

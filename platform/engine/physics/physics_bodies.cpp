@@ -1,3 +1,4 @@
+#include "platform/engine/physics/bullet_heap.h"
 #include "platform/engine/physics/world_impl.h"
 // PhysicsWorld's records kept in step with the scene (sync before each step) and the Bullet objects built
 // for them.
@@ -206,6 +207,29 @@ void PhysicsWorld::Impl::ApplyStructure() {
         }
     }
     deadColliders.clear();
+    ReserveForScene();
+}
+
+void PhysicsWorld::Impl::ReserveForScene() {
+    // Again whenever the scene has more records than ever (a load, a pool filled), never in steady play:
+    // the lists a step fills and Bullet's arrays get room for as many pairs as the scene has colliders.
+    const std::size_t records = colliderSlots.size() + bodySlots.size();
+    if (records == reservedFor) return;
+    reservedFor = records;
+    const std::size_t room = records + records / 2;
+    entries.reserve(2 * room);
+    pairs.reserve(room);
+    prevPairs.reserve(room);
+    events.reserve(room);
+    eventPoints.reserve(2 * room);
+    scratch.contacts.reserve(32);
+    // A contact point costs Bullet's solver about 600 bytes with its friction rows.
+    ReserveBulletArrays(room * 600);
+    // Each resting collider or body takes a broadphase proxy and two tree nodes when it wakes.
+    const std::size_t resting = (colliderSlots.size() - 1 - freeColliderSlots.size() - colliders.size()) +
+                                (bodySlots.size() - 1 - freeBodySlots.size() - bodies.size());
+    ReserveBulletBlocks(sizeof(btDbvtProxy), resting + 8);
+    ReserveBulletBlocks(sizeof(btDbvtNode), 2 * resting + 8);
 }
 
 void PhysicsWorld::Impl::ReadCollider(ColliderRec* rec) {
@@ -250,6 +274,7 @@ void PhysicsWorld::Impl::BuildStatic(ColliderRec* rec) {
     Quaternion rotation = c.transform.Rotation();
     rec->shape = PlaceShape(rec->dims, center, rotation);
     rec->object.reset(); // before the shape it points at
+    rec->btShape.reset();
     rec->btShape = MakeShape(rec->dims);
     rec->object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *rec->object;
@@ -305,13 +330,13 @@ void PhysicsWorld::Impl::BuildBody(BodyRec* b) {
     btTransform objectPose = ObjectPose(b);
     btTransform objectInverse = objectPose.inverse();
 
-    for (ColliderRec* rec : std::vector<ColliderRec*>(b->solids.begin(), b->solids.end())) {
-        ReadCollider(rec);
-        Classify(rec);
-    }
-    for (ColliderRec* rec : std::vector<ColliderRec*>(b->triggers.begin(), b->triggers.end())) {
-        ReadCollider(rec);
-        Classify(rec);
+    // Classify moves records between the two lists: walk a copy.
+    for (auto* list : {&b->solids, &b->triggers}) {
+        members.assign(list->begin(), list->end());
+        for (ColliderRec* rec : members) {
+            ReadCollider(rec);
+            Classify(rec);
+        }
     }
     for (auto* list : {&b->solids, &b->triggers})
         for (ColliderRec* rec : *list) {
@@ -319,6 +344,8 @@ void PhysicsWorld::Impl::BuildBody(BodyRec* b) {
             Vector3 center = c.transform.TransformPoint(rec->params.center);
             rec->fromObject = objectInverse * ToBt(center, c.transform.Rotation());
             rec->object.reset();
+            // The old shape goes first, so the new one takes its block (a crouch rebuilds the capsule).
+            rec->btShape.reset();
             rec->btShape = MakeShape(rec->dims);
             rec->version = RelativeVersion(rec, b);
         }
@@ -339,7 +366,7 @@ void PhysicsWorld::Impl::BuildBody(BodyRec* b) {
         shape->calculateLocalInertia(b->mass, inertia);
     } else {
         auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(n));
-        std::vector<btScalar> masses(n);
+        masses.assign(n, 0);
         float volume = 0;
         for (ColliderRec* rec : b->solids)
             volume += Volume(rec->dims);

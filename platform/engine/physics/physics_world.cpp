@@ -10,6 +10,7 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/physics/bullet_heap.h"
 #include "platform/engine/physics/world_impl.h"
 
 namespace engine {
@@ -520,6 +521,7 @@ void PhysicsWorld::Impl::WriteBack() {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     if (Of(engine)) throw std::logic_error("this engine has a physics world already");
+    InstallBulletHeap(); // before Bullet's first block
     impl_ = std::make_unique<Impl>(*this);
     engine_.State<WorldOfEngine>().world = this;
     engine_.AddSystem(this);
@@ -592,6 +594,10 @@ int PhysicsWorld::ContactPairCount() const {
 int PhysicsWorld::TriggerPairCount() const {
     return impl_->triggerPairCount;
 }
+std::uint64_t PhysicsWorld::BulletSystemAllocations() {
+    return BulletHeapSystemAllocations();
+}
+
 btDiscreteDynamicsWorld& PhysicsWorld::NativeWorld() {
     impl_->ApplyStructure();
     return impl_->world;

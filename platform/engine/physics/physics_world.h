@@ -56,6 +56,9 @@ public:
     int ContactPairCount() const;
     int TriggerPairCount() const;
 
+    /// Blocks Bullet has taken from the system heap in this process; steady play takes none.
+    static std::uint64_t BulletSystemAllocations();
+
     /// Bullet's own world, for comparisons in benchmarks and tests only.
     btDiscreteDynamicsWorld& NativeWorld();
 

@@ -161,6 +161,15 @@ public:
             if (body->isActive() && !body->isKinematicObject()) updateSingleAabb(body);
         }
     }
+    /// Bullet's own empties the list of predictive contacts with clear(), which frees it, so every step
+    /// with a fast body took a new one; resize(0) keeps it.
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+            m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);
+        m_predictiveManifolds.resize(0);
+        if (m_nonStaticRigidBodies.size() > 0)
+            createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(), timeStep);
+    }
 };
 
 class PairFilter final : public btOverlapFilterCallback {
@@ -233,6 +242,9 @@ struct PhysicsWorld::Impl {
         BodyRec* body;
     };
     std::vector<BuildJob> jobs;
+    // A body's rebuild: its members while they are sorted, the compound's children's masses.
+    std::vector<ColliderRec*> members;
+    std::vector<btScalar> masses;
     bool structureDirty = false;
     bool ownersDirty = false;
     bool membersParked = false; ///< a member of a live body was parked: the body may have to drop it
@@ -272,6 +284,7 @@ struct PhysicsWorld::Impl {
     Collision scratch;
     int contactPairCount = 0, triggerPairCount = 0;
     int fixedLeavesBalanced = 0; ///< leaves of the broadphase's tree of resting objects when last rebuilt
+    std::size_t reservedFor = 0; ///< collider records the contact lists were last sized for
 
     // Queries.
     std::vector<std::pair<const btDbvtNode*, float>> stack;
@@ -296,6 +309,7 @@ struct PhysicsWorld::Impl {
     void PollCollider(ColliderRec* rec);
     void PollBody(BodyRec* b);
     void ApplyStructure();
+    void ReserveForScene();
     BodyRec* FindOwner(const ColliderRec* rec);
     void MoveToOwner(ColliderRec* rec, BodyRec* owner);
     void Classify(ColliderRec* rec);

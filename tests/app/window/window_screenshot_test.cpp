@@ -15,6 +15,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,8 @@
 #include "app/window/device_input.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/camera.h"
+#include "platform/engine/settings/data_folder.h"
+#include "platform/engine/settings/sqlite_settings_store.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/weapons.h"
 #include "platform/engine/platform_services/screen.h"
@@ -648,6 +651,81 @@ TEST_F(WindowScreenshotTest, TheHudStaysOnScreenOnSmallPhoneAndLargeScreens) {
         ASSERT_EQ(p.Width(), w);
         EXPECT_TRUE(Near(p, static_cast<int>(health.x) + 4, h - static_cast<int>(health.Center().y), "#c83232"));
         EXPECT_TRUE(Near(p, w / 2, h / 2, "#ffc83d"));
+    }
+}
+
+// The loudness of a WAV file as OpenAL Soft's wave writer leaves it: 16-bit or float samples, any
+// channel count; the root mean square over every sample, 0 when the file cannot be read.
+double WaveLoudness(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    int bits = 0;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const std::size_t size = std::min<std::size_t>(u32(at + 4), bytes.size() - at - 8);
+        if (id == "fmt " && size >= 16) bits = static_cast<unsigned char>(bytes[at + 22]);
+        if (id == "data" && (bits == 16 || bits == 32)) {
+            double sum = 0;
+            const std::size_t count = size / (bits / 8);
+            for (std::size_t i = 0; i < count; ++i) {
+                double sample = 0;
+                if (bits == 16) {
+                    std::int16_t v;
+                    std::memcpy(&v, bytes.data() + at + 8 + i * 2, 2);
+                    sample = v / 32768.0;
+                } else {
+                    float v;
+                    std::memcpy(&v, bytes.data() + at + 8 + i * 4, 4);
+                    sample = v;
+                }
+                sum += sample * sample;
+            }
+            return count ? std::sqrt(sum / static_cast<double>(count)) : 0;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return 0;
+}
+
+// The desktop path end to end: the window opens the system's default device (OpenAL Soft's wave writer
+// standing in for a sound card), so the shots of level 1 must reach it, and nothing with "Audio" "Off".
+TEST_F(WindowScreenshotTest, TheWindowPlaysThroughTheSoundDeviceAndAudioOffIsSilent) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    struct Case {
+        const char* name;
+        const char* audio; // stored before the window starts; null: a first run
+        bool audible;
+    };
+    for (const Case& c : {Case{"sound_on", nullptr, true}, Case{"sound_off", "Off", false}}) {
+        SCOPED_TRACE(c.name);
+        const testing_support::TempDir data;
+        if (c.audio) { // closed before the window opens it
+            auto store = engine::SqliteSettingsStore::Open(data.Path() / engine::kSettingsFileName);
+            ASSERT_NE(store, nullptr);
+            store->SetString("Audio", c.audio);
+        }
+        const std::string wave = Artifact(std::string(c.name) + ".wav");
+        fs::remove(wave);
+        const fs::path config = data.Path() / "alsoft.conf";
+        std::ofstream(config) << "[general]\ndrivers = wave\n[wave]\nfile = " << wave << "\n";
+        const std::string log = Artifact(std::string(c.name) + ".log");
+        const std::string command = "DISPLAY=" + server_->Display() + " ALSOFT_CONF='" + config.string() +
+                                    "' ASAN_OPTIONS=detect_leaks=0 timeout -k 5 240 '" +
+                                    std::string(FPS_WINDOW_BINARY) + "' --size 640x360 --data-dir '" +
+                                    data.Path().string() + "' --frame-time 0.0166667 --autopilot --level 1" +
+                                    " --frames 600 >'" + log + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "see " << log;
+        ASSERT_TRUE(fs::exists(wave)) << "no device opened; see " << log;
+        const double loudness = WaveLoudness(wave);
+        if (c.audible)
+            EXPECT_GT(loudness, 0.01) << "the device heard nothing: " << wave;
+        else
+            EXPECT_LT(loudness, 1e-4) << "sound with Audio Off: " << wave;
     }
 }
 
