@@ -97,7 +97,14 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
         if (!canvas || !CanvasesEnabled(g)) return;
         const float alpha = engine::CanvasGroup::AlphaOf(g);
         if (alpha <= 0) return;
-        const engine::Rect rect = TopDown(rt->ScreenRect(), screenHeight);
+        engine::Rect rect = TopDown(rt->ScreenRect(), screenHeight);
+        // A tween's move of the object itself (a lesson pointer's bob) shows in the drawing; hit testing
+        // keeps the laid-out rect, as it does with the rotation.
+        if (const engine::Vector3 moved = g.transform.LocalPosition(); moved.x != 0 || moved.y != 0) {
+            const float scale = canvas->ScaleFactor();
+            rect.x += moved.x * scale;
+            rect.y -= moved.y * scale;
+        }
         const float rotation = ScreenRotation(rt->rotation);
 
         for (const auto& component : g.Components()) {
