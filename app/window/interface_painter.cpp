@@ -385,8 +385,9 @@ void InterfacePainter::PaintFeedback(float width, float height) {
         char reserve[48];
         if (f.ammo < 0) std::snprintf(reserve, sizeof reserve, "/ --");
         else std::snprintf(reserve, sizeof reserve, "/ %d", f.ammo);
-        // Left of the on-screen buttons' bottom row (five hundredths of the height past it) on a narrow screen.
-        const float right = std::min(width * 0.62f, width - 54 * u), base = height - 4 * u;
+        // Left of the on-screen buttons' bottom row (which reaches 0.64 of the height in from the right
+        // edge) on a narrow screen.
+        const float right = std::min(width * 0.62f, width - 68 * u), base = height - 4 * u;
         const Rect big{right - 22 * u, base - 8 * u, 11 * u, 8 * u};
         const Rect small{right - 10.5f * u, base - 5.5f * u, 12 * u, 5 * u};
         const Color tone = f.bulletsLeft == 0 ? Color{1, 0.3f, 0.25f, 1} : Color{1, 1, 1, 0.95f};

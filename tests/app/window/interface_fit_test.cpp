@@ -241,8 +241,8 @@ TEST_F(InterfaceFitTest, TheLessonClearsTheHudAndPointsAtItsControl) {
     ASSERT_NE(lesson, nullptr);
     lesson->gameObject.SetActive(true);
     // The on-screen control each step teaches, by configuration index (-1: the stick; -2: the step's own
-    // OK button). Sprinting has no button of its own on a touch screen: the stick, pushed forward.
-    const int taught[] = {-1, -1, 0, 1, 2, -2};
+    // OK button): move, sprint, fire, aim, reload, done.
+    const int taught[] = {-1, 5, 0, 1, 2, -2};
     const int steps = static_cast<int>(std::size(taught));
     std::vector<frontend::UiItem> items;
     for (int step = 0; step < steps; ++step) {
