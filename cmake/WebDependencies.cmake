@@ -69,6 +69,9 @@ foreach(t Recast Detour)
   target_compile_options(${t} PRIVATE -O2 -w)
 endforeach()
 
+# Compiled as their sources are laid out (Bullet's are batches already; Recast's files share local names).
+set_target_properties(fps_web_bullet fps_web_sqlite fps_web_imgui Recast Detour PROPERTIES UNITY_BUILD OFF)
+
 if(FPS_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)

@@ -86,7 +86,8 @@ engine::Button* LevelButton(const MenuManager& menu, int level) {
 
 } // namespace
 
-Autopilot::Autopilot(GameSession& session, PilotOptions options) : session_(session), options_(options) {}
+Autopilot::Autopilot(GameSession& session, PilotOptions options, std::uint64_t seed)
+    : session_(session), options_(options), dice_(seed) {}
 
 void Autopilot::Fail(std::string message) {
     if (error_.empty()) error_ = std::move(message);
@@ -119,6 +120,10 @@ void Autopilot::Act() {
         player_ = {};
         look_ = {};
         strafeFrames_ = stuckFrames_ = backOffFrames_ = sidestepFrames_ = 0;
+        engaged_ = {};
+        lookRoundFrames_ = 0;
+        emptyFrames_ = checkpoint_ = -1;
+        aim_.Reset();
         tank_.Reset();
         ReleaseControls();
     }
@@ -367,6 +372,95 @@ void Autopilot::InMission() {
     if (!options_.holdStill) Fight();
 }
 
+// --- A person's hand -----------------------------------------------------------------------------------
+
+PlayStyle SharpStyle() {
+    return {};
+}
+
+PlayStyle DecentStyle() {
+    PlayStyle s;
+    s.reactionMin = 0.45f;
+    s.reactionMax = 0.9f;
+    s.turnPerFrame = 2.2f; // 130 degrees a second on a touch screen
+    s.turnShare = 0.18f;
+    s.aimStart = 5;
+    s.aimSettle = 0.35f;
+    s.aimSway = 0.5f;
+    s.fireCone = 1.2f;
+    s.burstMin = 0.35f;
+    s.burstMax = 0.8f;
+    s.breakMin = 0.25f;
+    s.breakMax = 0.55f;
+    s.lookRoundMin = 1.0f;
+    s.lookRoundMax = 2.2f;
+    s.noticeEmptyMin = 0.3f;
+    s.noticeEmptyMax = 0.8f;
+    s.lullReload = 0.5f;
+    s.tankAimStick = 0.5f;
+    s.tankAimStart = 4;
+    s.tankSettle = 0.8f;
+    return s;
+}
+
+bool StyleNamed(std::string_view name, PlayStyle& style) {
+    if (name == "sharp") style = SharpStyle();
+    else if (name == "decent") style = DecentStyle();
+    else return false;
+    return true;
+}
+
+int StyleDice::Frames(float min, float max) {
+    return static_cast<int>(std::lround(Between(min, max) / kFrameSeconds));
+}
+
+void HumanAim::Reset() {
+    mark_ = nullptr;
+    reactFrames_ = 0;
+    yaw_ = pitch_ = swayYaw_ = swayPitch_ = 0;
+    held_ = true;
+    burstFrames_ = 0;
+}
+
+bool HumanAim::Track(const void* mark) {
+    if (style_.Sharp()) return false;
+    constexpr float kTurn = 360 * engine::Deg2Rad;
+    if (mark && mark != mark_) {
+        mark_ = mark;
+        reactFrames_ = dice_.Frames(style_.reactionMin, style_.reactionMax);
+        const float angle = dice_.Between(0, kTurn);
+        yaw_ = style_.aimStart * std::cos(angle);
+        pitch_ = 0.5f * style_.aimStart * std::sin(angle); // a thumb errs less up and down
+        swayPhase_ = dice_.Between(0, kTurn);
+        held_ = true;
+        burstFrames_ = dice_.Frames(style_.burstMin, style_.burstMax);
+    }
+    const float t = static_cast<float>(++swayFrames_ * kFrameSeconds);
+    swayYaw_ = style_.aimSway * std::sin(1.9f * t + swayPhase_);
+    swayPitch_ = 0.6f * style_.aimSway * std::sin(1.3f * t + 2 * swayPhase_);
+    if (reactFrames_ > 0) {
+        --reactFrames_;
+        return true;
+    }
+    if (mark && style_.aimSettle > 0) {
+        const float keep = std::exp2(-static_cast<float>(kFrameSeconds) / style_.aimSettle);
+        yaw_ *= keep;
+        pitch_ *= keep;
+    }
+    return false;
+}
+
+bool HumanAim::Trigger(bool want, bool semiAuto) {
+    if (style_.burstMax == 0 || !want) return want;
+    if (--burstFrames_ <= 0) {
+        held_ = !held_;
+        burstFrames_ = held_ ? dice_.Frames(style_.burstMin, style_.burstMax)
+                             : dice_.Frames(style_.breakMin, style_.breakMax);
+    }
+    // A semi-automatic gun: taps, five a second.
+    return held_ && (!semiAuto || burstFrames_ % 12 == 0);
+}
+
 // --- The fight ----------------------------------------------------------------------------------------
 //
 // As a person plays on a touch screen: turn towards the nearest enemy in sight (or the nearest at all),
@@ -380,7 +474,6 @@ void Autopilot::InMission() {
 
 namespace {
 
-constexpr float kTurnPerFrame = 4;   ///< degrees of look per frame at most (240 per second)
 constexpr float kFightDistance = 20; ///< metres: closer than this it stands and shoots
 constexpr float kChest = 0.3f;       ///< aim point above an NPC's origin
 constexpr float kHead = 0.72f;       ///< near enough for a head shot, it aims here
@@ -456,7 +549,8 @@ void Autopilot::FightFromGun(const MountedGunAim& gun) {
             best = distance;
         }
     }
-    if (!target) {
+    const bool reacting = aim_.Track(target);
+    if (!target || reacting) {
         touch.WriteAxis(kLookX, 0);
         touch.WriteAxis(kLookY, 0);
         touch.WriteButton(kGunFire, false);
@@ -466,16 +560,15 @@ void Autopilot::FightFromGun(const MountedGunAim& gun) {
     engine::Vector3 to = target->transform.Position() + engine::Vector3{0, kChest, 0} - muzzle;
     if (const engine::Transform* mount = gun.transform.Parent()) to = engine::Inverse(mount->Rotation()) * to;
     const float sensitivity = gun.sensitivity > 0 ? gun.sensitivity : 1;
-    const float turn = kTurnPerFrame / sensitivity;
-    touch.WriteAxis(kLookX, engine::Clamp(engine::DeltaAngle(gun.yaw, Yaw(to)) / sensitivity, -turn, turn));
-    touch.WriteAxis(kLookY, engine::Clamp((Pitch(to) - gun.pitch) / sensitivity, -turn, turn));
+    touch.WriteAxis(kLookX, Turn(engine::DeltaAngle(gun.yaw, Yaw(to) + aim_.Yaw())) / sensitivity);
+    touch.WriteAxis(kLookY, Turn(Pitch(to) + aim_.Pitch() - gun.pitch) / sensitivity);
     const engine::RaycastHit* onLine = Look(muzzle, gun.transform.Forward(), kGunSight);
     bool enemyUnder = false;
     if (onLine) {
         auto npc = onLine->collider->gameObject.GetComponentInParent<kits::fps::AI>();
         enemyUnder = npc && npc->Alive() && npc->IsEnemyOf(1);
     }
-    touch.WriteButton(kGunFire, enemyUnder);
+    touch.WriteButton(kGunFire, aim_.Trigger(enemyUnder, false));
 }
 
 bool Autopilot::WalkToObjective(const engine::Vector3& eye) {
@@ -486,11 +579,54 @@ bool Autopilot::WalkToObjective(const engine::Vector3& eye) {
     engine::Vector3 to = map->WayPoints[map->CurrentPath]->Position() - eye;
     to.y = 0;
     const float yawError = engine::DeltaAngle(look_->rotationX, Yaw(to));
-    touch.WriteAxis(kLookX, engine::Clamp(yawError, -kTurnPerFrame, kTurnPerFrame));
-    touch.WriteAxis(kLookY, engine::Clamp(-look_->rotationY, -kTurnPerFrame, kTurnPerFrame));
+    touch.WriteAxis(kLookX, Turn(yawError));
+    touch.WriteAxis(kLookY, Turn(-look_->rotationY));
     touch.WriteAxis(kMoveX, 0);
-    touch.WriteAxis(kMoveY, std::fabs(yawError) < 30 ? 1.0f : 0.0f);
+    // A person reaching a checkpoint looks round before setting off for the next.
+    if (!options_.style.Sharp() && checkpoint_ != map->CurrentPath) {
+        if (checkpoint_ >= 0)
+            lookRoundFrames_ = std::max(lookRoundFrames_,
+                                        dice_.Frames(options_.style.lookRoundMin, options_.style.lookRoundMax));
+        checkpoint_ = map->CurrentPath;
+    }
+    touch.WriteAxis(kMoveY, std::fabs(yawError) < 30 && lookRoundFrames_ == 0 ? 1.0f : 0.0f);
     return true;
+}
+
+float Autopilot::Turn(float error) const {
+    const float most = options_.style.turnPerFrame;
+    return engine::Clamp(error * options_.style.turnShare, -most, most);
+}
+
+void Autopilot::Reload(kits::fps::WeaponBehavior* weapon, bool enemyInSight) {
+    kits::touch::TouchControls& touch = session_.Touch();
+    // A press lasts one frame: the weapon reads the button going down.
+    if (reloadDown_) {
+        touch.WriteButton(kReload, false);
+        reloadDown_ = false;
+    }
+    if (!weapon || weapon->reloading || weapon->ammo == 0) {
+        emptyFrames_ = -1;
+        return;
+    }
+    const PlayStyle& style = options_.style;
+    bool press = false;
+    if (weapon->bulletsLeft == 0) {
+        if (style.Sharp()) {
+            press = true;
+        } else {
+            if (emptyFrames_ < 0) emptyFrames_ = dice_.Frames(style.noticeEmptyMin, style.noticeEmptyMax);
+            press = emptyFrames_-- == 0;
+        }
+    } else {
+        emptyFrames_ = -1;
+        press = !enemyInSight && static_cast<float>(weapon->bulletsLeft) <
+                                     style.lullReload * static_cast<float>(weapon->bulletsPerClip);
+    }
+    if (press) {
+        touch.WriteButton(kReload, true);
+        reloadDown_ = true;
+    }
 }
 
 void Autopilot::Fight() {
@@ -557,19 +693,29 @@ void Autopilot::Fight() {
         inSight = first && first->collider->transform.IsChildOf(building->transform);
     }
 
-    // A press lasts one frame: the weapon reads the button going down.
-    if (reloadDown_) {
-        touch.WriteButton(kReload, false);
-        reloadDown_ = false;
-    }
     kits::fps::WeaponBehavior* weapon = player.HeldWeapon();
-    if (weapon && !weapon->reloading && weapon->bulletsLeft == 0 && weapon->ammo != 0) {
-        touch.WriteButton(kReload, true);
-        reloadDown_ = true;
-    }
+    Reload(weapon, inSight && target);
 
     // Down behind the cover while the magazine fills, if an enemy can see it.
     touch.WriteButton(kCrouch, weapon && weapon->reloading && inSight && target);
+
+    // A person: the enemy it fought is down, so it looks round; a new one in sight takes a moment.
+    if (!options_.style.Sharp()) {
+        if (engaged_.Id() && (!engaged_ || !engaged_->Alive())) {
+            engaged_ = {};
+            lookRoundFrames_ = dice_.Frames(options_.style.lookRoundMin, options_.style.lookRoundMax);
+        }
+        if (target && inSight && engaged_.Get() != target) engaged_ = const_cast<kits::fps::AI*>(target);
+        const bool reacting = aim_.Track(inSight ? target : nullptr);
+        if (lookRoundFrames_ > 0) --lookRoundFrames_;
+        if (reacting || (lookRoundFrames_ > 0 && !inSight)) {
+            for (const char* axis : {kLookX, kLookY, kMoveX, kMoveY})
+                touch.WriteAxis(axis, 0);
+            touch.WriteButton(kFire, false);
+            triggerDown_ = false;
+            return;
+        }
+    }
     // The objective first while no enemy is in sight; then the enemies it knows of.
     if (!inSight && WalkToObjective(eye)) {
         touch.WriteButton(kFire, false);
@@ -590,10 +736,10 @@ void Autopilot::Fight() {
                             : inSight && (best < kHeadShotDistance || !chestInSight) ? kHead
                                                                                       : kChest;
     engine::Vector3 to = mark->Position() + engine::Vector3{0, aimHeight, 0} - eye;
-    float yawError = engine::DeltaAngle(look_->rotationX, Yaw(to));
-    float pitchError = Pitch(to) - look_->rotationY;
-    touch.WriteAxis(kLookX, engine::Clamp(yawError, -kTurnPerFrame, kTurnPerFrame));
-    touch.WriteAxis(kLookY, engine::Clamp(pitchError, -kTurnPerFrame, kTurnPerFrame));
+    float yawError = engine::DeltaAngle(look_->rotationX, Yaw(to) + aim_.Yaw());
+    float pitchError = Pitch(to) + aim_.Pitch() - look_->rotationY;
+    touch.WriteAxis(kLookX, Turn(yawError));
+    touch.WriteAxis(kLookY, Turn(pitchError));
 
     // Fire only while the crosshair is on a living enemy (or on the building it is bringing down).
     const engine::RaycastHit* onCrosshair = Look(eye, view.Forward(), weapon ? weapon->range : 200);
@@ -604,10 +750,19 @@ void Autopilot::Fight() {
         auto npc = onCrosshair->collider->gameObject.GetComponentInParent<kits::fps::AI>();
         enemyUnder = npc && npc->Alive() && npc->IsEnemyOf(1);
     }
+    // Near enough the mark a person pulls the trigger, on it or not.
+    if (!enemyUnder && target && inSight && options_.style.fireCone > 0) {
+        const float off = std::acos(engine::Clamp(engine::Dot(view.Forward(), engine::Normalized(to)), -1.0f, 1.0f));
+        enemyUnder = off * engine::Rad2Deg < options_.style.fireCone;
+    }
     // Far off most shots go wide and the magazine runs dry: a person closes in first.
     bool fire = enemyUnder && best <= kFireDistance && weapon && !weapon->reloading && weapon->bulletsLeft > 0;
-    // A semi-automatic gun fires once per press: let go every other frame.
-    if (fire && weapon->semiAuto && triggerDown_) fire = false;
+    if (options_.style.Sharp()) {
+        // A semi-automatic gun fires once per press: let go every other frame.
+        if (fire && weapon->semiAuto && triggerDown_) fire = false;
+    } else {
+        fire = aim_.Trigger(fire, weapon && weapon->semiAuto);
+    }
     touch.WriteButton(kFire, fire);
     triggerDown_ = fire;
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/autopilot_style.h"
 #include "app/runner/game_session.h"
 #include "app/runner/player.h"
 #include "app/runner/tank_pilot.h"
@@ -38,6 +39,8 @@ struct PilotOptions {
     bool holdStill = false;
     /// After the last story level it goes on to the survival mode instead of stopping.
     bool campaign = false;
+    /// How it aims and reacts (autopilot_style.h): sharp unless told.
+    PlayStyle style;
 };
 
 /// One visit to the gun store: the record to buy (or just equip), and the sight to mount on it.
@@ -61,7 +64,8 @@ engine::ContentRules RunnerContentRules();
 
 class Autopilot final : public Player {
 public:
-    Autopilot(GameSession& session, PilotOptions options);
+    /// The seed is the run's: a decent player's hesitations replay with it.
+    Autopilot(GameSession& session, PilotOptions options, std::uint64_t seed = 1);
 
     void Act() override;
     bool Done() const override { return done_; }
@@ -85,6 +89,10 @@ private:
     bool WalkToObjective(const engine::Vector3& eye);
     /// Lets go of every control it writes.
     void ReleaseControls();
+    /// The look axis's value for a turn of this many degrees still to go, as its hand turns.
+    float Turn(float error) const;
+    /// A person's reload: an empty magazine once it notices, a low one in a lull.
+    void Reload(kits::fps::WeaponBehavior* weapon, bool enemyInSight);
     /// The first thing a ray from the eye meets, the player's own body left out; nullptr for nothing.
     const engine::RaycastHit* Look(engine::Vector3 from, engine::Vector3 direction, float range);
     /// Whether the ray to this height above the NPC's origin first hits the NPC (or a part of it).
@@ -121,8 +129,15 @@ private:
     int sidestepFrames_ = 0;               ///< frames it steps sideways past it
     bool reloadDown_ = false;
     bool triggerDown_ = false;
+    // A person's hand on the controls (nothing for the sharp style).
+    StyleDice dice_;
+    HumanAim aim_{options_.style, dice_};
+    engine::Ref<kits::fps::AI> engaged_; ///< the enemy it last fought
+    int lookRoundFrames_ = 0;            ///< frames it stands and looks after a kill or a checkpoint
+    int emptyFrames_ = -1;               ///< frames until it notices the empty magazine (-1: not counting)
+    int checkpoint_ = -1;                ///< the objective map's checkpoint it last walked to
     /// The fight in a tank, on the tank levels.
-    TankPilot tank_{session_};
+    TankPilot tank_{session_, options_.style, dice_};
 };
 
 } // namespace runner

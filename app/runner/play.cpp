@@ -34,7 +34,7 @@ std::optional<int> PlayRun::Start() {
         }
         player_ = std::make_unique<ScriptPlayer>(session_, std::move(*steps));
     } else {
-        auto pilot = std::make_unique<Autopilot>(session_, options_.pilot);
+        auto pilot = std::make_unique<Autopilot>(session_, options_.pilot, options_.session.seed);
         pilot_ = pilot.get();
         player_ = std::move(pilot);
     }

@@ -34,6 +34,7 @@ struct PlayArgs {
     bool unlock = false;
     bool hash = false;
     bool campaign = false;
+    std::string player = "sharp";
 };
 
 /// The story levels and the survival mode.
@@ -90,6 +91,11 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
     play->add_flag("--unlock", args->unlock,
                    "open the levels before --level, as if won (always so on a --fresh folder)");
     play->add_flag("--hold-still", args->holdStill, "the autopilot does not fight");
+    play->add_option("--player", args->player,
+                     "how the autopilot plays: sharp (reacts and aims like a machine) or decent (a practised "
+                     "person: reaction time, limited turning, aim that settles, bursts, looks round)")
+        ->check(CLI::IsMember({"sharp", "decent"}))
+        ->capture_default_str();
     play->add_flag("--no-sign-in", args->noSignIn,
                    "the games service refuses to sign in, so no achievement is reported");
     play->add_flag("--hash", args->hash, "each mission's end prints its replay hash");
@@ -109,6 +115,7 @@ Command AddPlayCommand(CLI::App& root, CommonOptions& common) {
         options.pilot.level = args->level;
         options.pilot.missions = args->missions;
         options.pilot.holdStill = args->holdStill;
+        StyleNamed(args->player, options.pilot.style);
         options.unlockToLevel = args->unlock || args->fresh;
         options.scriptFile = args->script;
         options.maxSeconds = args->maxSeconds;

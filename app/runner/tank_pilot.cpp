@@ -43,6 +43,9 @@ void TankPilot::Reset() {
     fireDown_ = false;
     watched_ = nullptr;
     idleFrames_ = pressOnFrames_ = 0;
+    laidOn_ = nullptr;
+    reactFrames_ = 0;
+    offYaw_ = offElevation_ = 0;
 }
 
 void TankPilot::Release() {
@@ -163,7 +166,38 @@ void TankPilot::Drive(const TankAI& enemy, bool inSight) {
     session_.Touch().WriteStick(kDriveStick, {steer, throttle});
 }
 
+bool TankPilot::Lay(const TankAI& enemy, bool inSight) {
+    if (style_.Sharp()) return true;
+    auto off = [&] {
+        const float angle = dice_.Between(0, 360 * engine::Deg2Rad);
+        offYaw_ = style_.tankAimStart * std::cos(angle);
+        offElevation_ = 0.4f * style_.tankAimStart * std::sin(angle);
+    };
+    if (inSight && &enemy != laidOn_) {
+        laidOn_ = &enemy;
+        reactFrames_ = dice_.Frames(style_.reactionMin, style_.reactionMax);
+        off();
+    }
+    if (fireDown_) off(); // the shot threw the gun off; lay it again
+    if (reactFrames_ > 0) {
+        --reactFrames_;
+        return false;
+    }
+    if (style_.tankSettle > 0) {
+        const float keep = std::exp2(-static_cast<float>(kFrameSeconds) / style_.tankSettle);
+        offYaw_ *= keep;
+        offElevation_ *= keep;
+    }
+    return true;
+}
+
 void TankPilot::Aim(const TankAI& enemy, bool inSight) {
+    if (!Lay(enemy, inSight)) {
+        session_.Touch().WriteStick(kAimStick, {0, 0});
+        session_.Touch().WriteButton(kFire, false);
+        fireDown_ = false;
+        return;
+    }
     kits::tank::TankGunController& gun = *gun_;
     const engine::Transform& hull = tank_->transform;
     const engine::Vector3 muzzle = gun.muzzle->Position();
@@ -173,13 +207,14 @@ void TankPilot::Aim(const TankAI& enemy, bool inSight) {
     // Raised for the drop over the distance (the flat-fire approximation).
     const float v = gun.ammunition.Length() > 0 ? gun.ammunition[gun.currentAmmunition].muzzleVelocity : 120;
     const float lift = 0.5f * std::asin(engine::Clamp(9.81f * flat / (v * v), -1.0f, 1.0f)) * engine::Rad2Deg;
-    const float wantYaw = engine::DeltaAngle(Yaw(hull.Forward()), Yaw(to));
-    const float wantElevation = std::atan2(to.y, flat) * engine::Rad2Deg + lift;
+    const float wantYaw = engine::DeltaAngle(Yaw(hull.Forward()), Yaw(to)) + offYaw_;
+    const float wantElevation = std::atan2(to.y, flat) * engine::Rad2Deg + lift + offElevation_;
     const float step = gun.aimRate * static_cast<float>(engine::Time::DeltaTime());
     const float yawError = engine::DeltaAngle(gun.aimYaw, wantYaw);
     const float pitchError = wantElevation - gun.aimElevation;
-    session_.Touch().WriteStick(kAimStick, {engine::Clamp(yawError / std::max(step, 1e-3f), -1.0f, 1.0f),
-                                            engine::Clamp(pitchError / std::max(step, 1e-3f), -1.0f, 1.0f)});
+    const float stick = style_.tankAimStick;
+    session_.Touch().WriteStick(kAimStick, {engine::Clamp(yawError / std::max(step, 1e-3f), -stick, stick),
+                                            engine::Clamp(pitchError / std::max(step, 1e-3f), -stick, stick)});
 
     // A press lasts one frame: the gun fires as the button goes down.
     bool fire = false;

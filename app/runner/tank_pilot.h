@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "app/runner/autopilot_style.h"
 #include "app/runner/game_session.h"
 #include "game/combat/tank_ai.h"
 #include "platform/engine/navigation/nav_mesh.h"
@@ -20,7 +21,9 @@ namespace runner {
 
 class TankPilot {
 public:
-    explicit TankPilot(GameSession& session) : session_(session) {}
+    /// The style and dice are the autopilot's: the same hand drives the tank.
+    TankPilot(GameSession& session, const PlayStyle& style, StyleDice& dice)
+        : session_(session), style_(style), dice_(dice) {}
 
     /// Plays one frame in the player's tank; false when the mission has none (the fight is on foot).
     bool Act();
@@ -41,7 +44,17 @@ private:
     /// Counts the frames without getting closer or shooting; a long wait sends it round the other way.
     void WatchProgress(const TankAI& enemy);
 
+    /// A person's gun laying: a new target takes a moment, and the gun is laid a little off and
+    /// corrected while it stays on the target, after each shot too.
+    bool Lay(const TankAI& enemy, bool inSight);
+
     GameSession& session_;
+    const PlayStyle& style_;
+    StyleDice& dice_;
+    const TankAI* laidOn_ = nullptr;
+    int reactFrames_ = 0;
+    float offYaw_ = 0;
+    float offElevation_ = 0;
     engine::Ref<kits::tank::TankController> tank_;
     engine::Ref<kits::tank::TankGunController> gun_;
     std::vector<engine::Ref<TankAI>> enemies_;

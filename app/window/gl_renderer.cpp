@@ -534,6 +534,7 @@ void GlRenderer::DrawScene(const Program& p, const glm::mat4& viewProjection, Pa
     for (const PieceDraw& d : frame_.world) {
         const Mesh& mesh = MeshFor(*d.piece);
         place(d.model);
+        glUniform4f(p.tint, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
         glBindVertexArray(mesh.vao);
         glDrawArrays(GL_TRIANGLES, 0, mesh.count);
     }
@@ -593,6 +594,7 @@ void GlRenderer::Draw(int width, int height) {
     for (MeshDraw& d : draws_)
         d.surface = SurfaceOf(d.material);
     CollectModels(animator_, camera, frame_);
+    DropCovered(frame_, draws_);
     effects_.Watch(now, camera, frame_);
     SortFrontToBack(eye);
 
@@ -736,6 +738,64 @@ void GlRenderer::Draw(int width, int height) {
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
+}
+
+namespace {
+bool AtOrUnder(const engine::GameObject* g, const engine::GameObject& root) {
+    for (const engine::Transform* t = g ? &g->transform : nullptr; t; t = t->Parent())
+        if (&t->gameObject == &root) return true;
+    return false;
+}
+} // namespace
+
+void GlRenderer::DrawPart(const engine::GameObject& root, int width, int height) {
+    const engine::Camera* camera = ActiveCamera();
+    if (!camera || width <= 0 || height <= 0) return;
+    Lighting light = SceneLighting();
+    if (light.color.r + light.color.g + light.color.b < 0.1f) { // a shop's display has its own lamp
+        light.direction = glm::normalize(engine::Vector3{0.35f, -0.6f, 0.7f});
+        light.color = {1, 0.97f, 0.9f, 1};
+        light.ambient = {0.45f, 0.45f, 0.5f, 1};
+    }
+    const glm::mat4 viewProjection =
+        ProjectionMatrix(*camera, static_cast<float>(width) / static_cast<float>(height)) * ViewMatrix(*camera);
+    const engine::Vector3 eye = camera->transform.Position();
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(world_.id);
+    glUniform3f(world_.lightDir, light.direction.x, light.direction.y, light.direction.z);
+    glUniform3f(world_.lightColor, light.color.r, light.color.g, light.color.b);
+    glUniform3f(world_.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+    glUniform1f(world_.fogDensity, 0);
+    glUniform3f(world_.eye, eye.x, eye.y, eye.z);
+    glUniform1i(world_.shadows, 0);
+    glUniform1i(world_.lit, 1);
+    glUniformMatrix4fv(world_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    auto draw = [&](const Mesh& mesh, const glm::mat4& model) {
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix4fv(world_.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(world_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+        glBindVertexArray(mesh.vao);
+        glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+    };
+    for (const MeshDraw& d : draws_) {
+        if (!AtOrUnder(d.object, root)) continue;
+        glUniform4f(world_.tint, d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniform1i(world_.surface, d.surface);
+        draw(MeshFor(d), d.model);
+    }
+    glUniform1i(world_.surface, -1);
+    for (const PieceDraw& d : frame_.world) {
+        if (!AtOrUnder(d.object, root)) continue;
+        glUniform4f(world_.tint, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
+        draw(MeshFor(*d.piece), d.model);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
 }
 
 } // namespace frontend

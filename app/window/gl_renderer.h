@@ -29,6 +29,9 @@ public:
     ~GlRenderer();
     /// Clears and draws the world for a framebuffer of this size.
     void Draw(int width, int height);
+    /// Draws again, over what the framebuffer shows, this frame's meshes and models at and below root
+    /// (3-D objects the interface holds, at their place among its panels), on a cleared depth.
+    void DrawPart(const engine::GameObject& root, int width, int height);
     /// The effects the world shows (the frontend feeds them shots and hits).
     Effects& GetEffects() { return effects_; }
     /// The animator the models are posed with.

@@ -180,6 +180,14 @@ std::vector<unsigned char> ReadPicture(const std::filesystem::path& path, int& w
     return out;
 }
 
+// The scene drawer the draw lists call back while they render (the painting painter's).
+const std::function<void(const engine::GameObject&)>* g_sceneDrawer = nullptr;
+
+void DrawScenePart(const ImDrawList*, const ImDrawCmd* command) {
+    const auto* item = static_cast<const UiItem*>(command->UserCallbackData);
+    if (g_sceneDrawer && *g_sceneDrawer && item->object) (*g_sceneDrawer)(*item->object);
+}
+
 } // namespace
 
 InterfacePainter::~InterfacePainter() {
@@ -232,6 +240,7 @@ ImFont* InterfacePainter::LoadFonts() {
 void InterfacePainter::PaintInterface(float width, float height, const engine::GameObject* pressed) {
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     WalkInterface(height, items_);
+    g_sceneDrawer = &sceneDrawer_;
     for (const UiItem& item : items_) {
         switch (item.kind) {
         case UiItemKind::Image: {
@@ -251,6 +260,12 @@ void InterfacePainter::PaintInterface(float width, float height, const engine::G
             Text(list, font_, r, static_cast<float>(item.fontSize), item.color, item.alignment, item.text);
             break;
         }
+        case UiItemKind::Scene:
+            if (sceneDrawer_) {
+                list->AddCallback(DrawScenePart, const_cast<UiItem*>(&item));
+                list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+            }
+            break;
         case UiItemKind::Slider: {
             const Rect& r = item.rect;
             const float mid = r.y + r.height * 0.5f;

@@ -45,6 +45,9 @@ public:
     void PaintFeedback(float width, float height);
     /// The interstitial or video overlay as a modal ImGui window, closed by its button; true while one shows.
     bool PaintOverlay(float width, float height);
+    /// Draws the 3-D objects the interface holds (its Scene items) at their place in the order, while
+    /// the draw lists render; without one they stay hidden behind the panels.
+    void SetSceneDrawer(std::function<void(const engine::GameObject&)> draw) { sceneDrawer_ = std::move(draw); }
 
 private:
     /// The picture's texture, loaded on first use; 0 when it cannot be read (said once in the log), and the
@@ -54,6 +57,7 @@ private:
     ImFont* font_ = nullptr;
     std::filesystem::path content_;
     std::map<std::string, unsigned, std::less<>> pictures_;
+    std::function<void(const engine::GameObject&)> sceneDrawer_;
     std::vector<UiItem> items_;
     CombatFeedback feedback_;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/engine/core/engine.h"
 #include "platform/engine/render/camera.h"
+#include "platform/engine/render/renderers.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/selectables.h"
 
@@ -51,6 +52,17 @@ bool Dimmed(const GameObject& g, const engine::Image* image) {
         if (auto* s = dynamic_cast<const engine::Selectable*>(component.get()))
             if ((!s->targetGraphic.Get() || s->targetGraphic.Get() == image) && !s->IsInteractable())
                 return true;
+    return false;
+}
+
+// Something under a 3-D object shows: an enabled mesh or model renderer of an active object.
+bool ShowsRenderer(const engine::Transform& t) {
+    const GameObject& g = t.gameObject;
+    if (!g.ActiveInHierarchy()) return false;
+    if (auto* r = g.TryGetComponent<engine::MeshRenderer>(); r && r->Enabled()) return true;
+    if (auto* r = g.TryGetComponent<engine::ModelRenderer>(); r && r->Enabled()) return true;
+    for (const engine::Transform* child : t.Children())
+        if (ShowsRenderer(*child)) return true;
     return false;
 }
 
@@ -182,6 +194,15 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
                 item.object = &g;
                 orders.push_back(canvas->sortingOrder);
             }
+        }
+        // 3-D children go over this panel's own graphic and under everything below it.
+        for (const engine::Transform* child : g.transform.Children()) {
+            if (child->gameObject.TryGetComponent<engine::RectTransform>() || !ShowsRenderer(*child)) continue;
+            UiItem& item = next();
+            item.kind = UiItemKind::Scene;
+            item.rect = rect;
+            item.object = &child->gameObject;
+            orders.push_back(canvas->sortingOrder);
         }
     };
     // One reference captured, so std::function keeps it inline: no allocation per frame.

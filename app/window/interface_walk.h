@@ -19,7 +19,9 @@ class GameObject;
 
 namespace frontend {
 
-enum class UiItemKind { Image, Text, Slider, WorldText };
+/// Scene: 3-D objects inside the interface's tree (a gun on display in the shop), drawn by the scene's
+/// camera at this point of the order: over what the panel shows behind it, under the panel's own items.
+enum class UiItemKind { Image, Text, Slider, WorldText, Scene };
 
 /// One thing to draw.
 struct UiItem {
@@ -48,7 +50,7 @@ struct UiItem {
     engine::TextAnchor alignment = engine::TextAnchor::UpperLeft;
     /// Sliders without a fill bar of their own: where the knob is, 0 to 1.
     float value = 0;
-    /// The object it comes from (for the window's pressed look).
+    /// The object it comes from (for the window's pressed look); a Scene's 3-D object.
     const engine::GameObject* object = nullptr;
 };
 

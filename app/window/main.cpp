@@ -369,6 +369,12 @@ int Frontend::Run(const Options& options) {
         frontend::InterfacePainter painter;
         painter.SetFont(font);
         painter.SetContentFolder(options.host.contentDir);
+        // The shop's gun on display sits inside its panel: drawn over the backdrop, under the panel.
+        painter.SetSceneDrawer([&renderer, this](const engine::GameObject& part) {
+            int fbWidth = 0, fbHeight = 0;
+            glfwGetFramebufferSize(window_, &fbWidth, &fbHeight);
+            renderer.DrawPart(part, fbWidth, fbHeight);
+        });
         renderer.ShowGunInHand(!options.noGunInHand);
         engine::Screen::SetSize(width, height);
         bool started = renderer.Init();

@@ -1,13 +1,27 @@
 #include "app/window/model_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "app/window/scene_view.h"
 #include "platform/engine/assets/asset_types.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/render/lighting.h"
 #include "platform/engine/render/renderers.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/weapons.h"
+#include "platform/kits/tank/tank_controller.h"
+#include "platform/kits/tank/tank_gun.h"
+#include "game/combat/tank_ai.h"
+#include "game/player/mounted_gun_aim.h"
+#include "game/player/player_state.h"
+#include "game/shop/store_manager.h"
+#include "game/shop/weapon_navigation_new.h"
 
 namespace frontend {
 
@@ -41,7 +55,159 @@ int PaintedSkin(const engine::Transform& t, int fallback) {
     return fallback;
 }
 
+// --- vehicles ----------------------------------------------------------------------------------------
+
+// Where the ground is below a vehicle's object: the player's tank floats on its suspension, an enemy
+// tank's mover sits on the navigation mesh.
+constexpr float kPlayerTankGround = 0.3f;
+constexpr float kEnemyTankGround = 0.2f;
+
+// A behaviour the game or a kit put there (not a renderer, collider, light, camera or sound).
+bool HasScript(const engine::GameObject& g) {
+    for (const auto& c : g.Components()) {
+        const engine::Component* k = c.get();
+        if (dynamic_cast<const engine::Behaviour*>(k) && !dynamic_cast<const engine::Renderer*>(k) &&
+            !dynamic_cast<const engine::Collider*>(k) && !dynamic_cast<const engine::Light*>(k) &&
+            !dynamic_cast<const engine::Camera*>(k) && !dynamic_cast<const engine::AudioSource*>(k))
+            return true;
+    }
+    return false;
+}
+
+// The grey boxes a model stands in for: the meshes from `from` down, leaving out what hangs under objects
+// with scripts of their own (the waypoint arrow over the tank, a mounted gun drawn by itself).
+void Cover(const engine::Transform& from, std::vector<const engine::GameObject*>& out) {
+    if (from.gameObject.TryGetComponent<engine::MeshRenderer>()) out.push_back(&from.gameObject);
+    for (const engine::Transform* child : from.Children())
+        if (!HasScript(child->gameObject)) Cover(*child, out);
+}
+
+// A tank's turret turns where its gun points (about the hull's up axis) and the gun takes the rest.
+Pose TankPose(const engine::Transform& hull, const engine::Transform* gun) {
+    Pose pose;
+    if (!gun) return pose;
+    const engine::Quaternion aim = glm::inverse(hull.Rotation()) * gun->Rotation();
+    const engine::Vector3 f = aim * engine::Vector3{0, 0, 1};
+    const engine::Quaternion turn = glm::angleAxis(std::atan2(f.x, f.z), engine::Vector3{0, 1, 0});
+    pose.joints[static_cast<std::size_t>(Joint::Turret)] = glm::mat4_cast(turn);
+    pose.joints[static_cast<std::size_t>(Joint::Barrel)] = glm::mat4_cast(glm::inverse(turn) * aim);
+    return pose;
+}
+
+void Emit(const Model& model, const glm::mat4& base, const Pose& pose, const engine::GameObject& g,
+          engine::Color tint, ModelFrame& out) {
+    for (const ModelPiece& piece : model.pieces)
+        out.world.push_back({&piece, base * PieceMatrix(piece, pose), &g, tint});
+}
+
+glm::mat4 Lowered(const engine::Transform& t, float ground) {
+    return glm::translate(ModelMatrix(t), engine::Vector3{0, -ground, 0});
+}
+
+void DressPlayerTank(const kits::tank::TankController& tank, ModelFrame& out) {
+    const engine::Transform& hull = tank.transform;
+    const auto* gun = hull.gameObject.TryGetComponent<kits::tank::TankGunController>();
+    const engine::Transform* barrel = gun ? gun->barrel.Get() : nullptr;
+    if (const Model* model = FindModel("tank", 1))
+        Emit(*model, Lowered(hull, kPlayerTankGround), TankPose(hull, barrel), hull.gameObject,
+             engine::Color::White, out);
+    Cover(hull, out.covered);
+}
+
+// The game turns an enemy tank's whole upper object towards its target while its mover drives the hull.
+void DressEnemyTank(const TankAI& ai, ModelFrame& out) {
+    const engine::Transform& turret = ai.transform;
+    const engine::Transform& hull = turret.Parent() ? *turret.Parent() : turret;
+    const engine::Transform* muzzle = ai.barrelOut.Get();
+    const bool wreck = !ai.IsAlive && ai.Health <= 0;
+    const engine::Color tint = wreck ? engine::Color{0.28f, 0.26f, 0.24f, 1} : engine::Color::White;
+    if (const Model* model = FindModel("tank", 2))
+        Emit(*model, Lowered(hull, kEnemyTankGround), TankPose(hull, muzzle ? muzzle : &turret), turret.gameObject,
+             tint, out);
+    Cover(turret, out.covered);
+}
+
+// --- the shop's guns on display --------------------------------------------------------------------------
+
+// The store's categories hold guns of these classes.
+constexpr std::string_view kCategoryModels[] = {"gun.rifle", "gun.sniper", "gun.smg", "gun.pistol", "gun.shotgun"};
+
+engine::List<Weapons>& Category(StoreManager& store, int k) {
+    switch (k) {
+    case 0: return store.AssaultRifle_0;
+    case 1: return store.SniperRifle_1;
+    case 2: return store.SMG_2;
+    case 3: return store.Pistols_3;
+    default: return store.Shotguns_4;
+    }
+}
+
+int SkinOf(engine::MeshRenderer* r) {
+    const engine::Material* m = r ? (r->OwnsMaterial(0) ? r->GetMaterial() : r->SharedMaterial()) : nullptr;
+    const engine::Texture* t = m ? m->mainTexture.Get() : nullptr;
+    return t ? NearestGunSkin(t->color) : 0;
+}
+
+// A display gun is a box as long as the gun along x: the model lies in it, barrel towards +x, scaled to
+// its length; the skin's box goes (sights and silencer stay, mounted on it).
+void DressDisplayGun(const engine::GameObject& gun, std::string_view name, engine::MeshRenderer* skin,
+                     ModelFrame& out) {
+    const Model* model = FindModel(name, SkinOf(skin));
+    const engine::MeshFilter* box = skin ? skin->gameObject.TryGetComponent<engine::MeshFilter>() : nullptr;
+    if (!model || !box) return;
+    const float length = model->high.z - model->low.z;
+    const float scale = length > 0 ? box->size.x / length : 1;
+    // Turned a little off the side view, so it shows its depth.
+    glm::mat4 place = glm::rotate(ModelMatrix(skin->transform), glm::radians(68.0f), {0, 1, 0});
+    place = glm::scale(glm::rotate(place, glm::radians(-6.0f), {1, 0, 0}), engine::Vector3{scale});
+    place = glm::translate(place, -(model->low + model->high) * 0.5f);
+    for (const ModelPiece& piece : model->pieces)
+        if (piece.joint != Joint::ArmR) // no hand holds it
+            out.world.push_back({&piece, place * PieceMatrix(piece, Pose{}), &gun});
+    out.covered.push_back(&skin->gameObject);
+}
+
+void DressStore(StoreManager& store, ModelFrame& out) {
+    for (int k = 0; k < 5; ++k) {
+        const engine::List<Weapons>& guns = Category(store, k);
+        for (int i = 0; i < guns.Length(); ++i) {
+            const engine::GameObject* gun = guns[i].Gun.Get();
+            if (!gun || !gun->ActiveInHierarchy() || guns[i].RenderTarget.Length() == 0) continue;
+            DressDisplayGun(*gun, kCategoryModels[k], guns[i].RenderTarget[0].Get(), out);
+        }
+    }
+}
+
+// The browser's guns are by weapon number; the store says which class each number is.
+void DressBrowser(const WeaponNavigationNew& browser, ModelFrame& out) {
+    auto* store = engine::Engine::Current().FindObjectOfType<StoreManager>(true);
+    if (!store) return;
+    for (int i = 0; i < browser.WeaponArray.Length() && i < browser.GunRenders.Length(); ++i) {
+        const engine::GameObject* gun = browser.WeaponArray[i].Get();
+        if (!gun || !gun->ActiveInHierarchy() || browser.GunRenders[i].renders.Length() == 0) continue;
+        for (int k = 0; k < 5; ++k) {
+            const engine::List<Weapons>& guns = Category(*store, k);
+            for (int n = 0; n < guns.Length(); ++n)
+                if (guns[n].WeaponIndex == i) {
+                    DressDisplayGun(*gun, kCategoryModels[k], browser.GunRenders[i].renders[0].Get(), out);
+                    k = 5;
+                    break;
+                }
+        }
+    }
+}
+
 } // namespace
+
+void DropCovered(const ModelFrame& frame, std::vector<MeshDraw>& draws) {
+    if (frame.covered.empty()) return;
+    draws.erase(std::remove_if(draws.begin(), draws.end(),
+                               [&](const MeshDraw& d) {
+                                   return std::find(frame.covered.begin(), frame.covered.end(), d.object) !=
+                                          frame.covered.end();
+                               }),
+                draws.end());
+}
 
 const Model* ModelOf(const engine::ModelRenderer& r) {
     int variant = r.variant;
@@ -57,9 +223,24 @@ void CollectModels(ModelAnimator& animator, const engine::Camera* camera, ModelF
     out.world.clear();
     out.view.clear();
     out.flashes.clear();
+    out.covered.clear();
+    out.mountedGuns.clear();
     out.weapon = nullptr;
+    const PlayerState* rigs = nullptr;
     engine::Engine::Current().ForEachObject(
         [&](engine::GameObject& g) {
+            if (auto* tank = g.TryGetComponent<kits::tank::TankController>()) DressPlayerTank(*tank, out);
+            if (auto* ai = g.TryGetComponent<TankAI>()) DressEnemyTank(*ai, out);
+            if (g.TryGetComponent<MountedGunAim>()) {
+                if (const Model* gun = FindModel("mountedgun", 0)) {
+                    out.mountedGuns.emplace_back(&g, out.world.size());
+                    Emit(*gun, ModelMatrix(g.transform), Pose{}, g, engine::Color::White, out);
+                }
+                Cover(g.transform, out.covered);
+            }
+            if (auto* state = g.TryGetComponent<PlayerState>(); state && state->IsActiveAndEnabled()) rigs = state;
+            if (auto* store = g.TryGetComponent<StoreManager>()) DressStore(*store, out);
+            if (auto* browser = g.TryGetComponent<WeaponNavigationNew>()) DressBrowser(*browser, out);
             auto* r = g.TryGetComponent<engine::ModelRenderer>();
             if (!r || !r->IsActiveAndEnabled()) return;
             const Model* model = ModelOf(*r);
@@ -106,6 +287,33 @@ void CollectModels(ModelAnimator& animator, const engine::Camera* camera, ModelF
                 out.flashes.push_back({engine::Vector3(base * PieceMatrix(model->pieces.back(), pose) * glm::vec4(model->muzzle, 1)), 0.35f, false});
         },
         false);
+    if (!rigs) return;
+    // The rides the player state knows: a heli-gun rig with a gun under it is a helicopter (a slot may
+    // name an empty place), a humvee seat's vehicle is the humvee.
+    for (int i = 0; i < rigs->HeliGunParent.Length(); ++i) {
+        const engine::Transform* rig = rigs->HeliGunParent[i].Get();
+        if (!rig || !rig->gameObject.ActiveInHierarchy() ||
+            !rig->gameObject.GetComponentInChildren<MountedGunAim>().Get())
+            continue;
+        if (const Model* heli = FindModel("heli", 0))
+            Emit(*heli, ModelMatrix(*rig), animator.VehiclePose(rig->gameObject), rig->gameObject,
+                 engine::Color::White, out);
+        Cover(*rig, out.covered);
+    }
+    for (int i = 0; i < rigs->HumveeParent.Length(); ++i) {
+        const engine::Transform* seat = rigs->HumveeParent[i].Get();
+        const engine::Transform* humvee = seat ? seat->Parent() : nullptr;
+        if (!humvee || !humvee->gameObject.ActiveInHierarchy()) continue;
+        if (const Model* model = FindModel("humvee", 0))
+            Emit(*model, ModelMatrix(*humvee), Pose{}, humvee->gameObject, engine::Color::White, out);
+        Cover(*humvee, out.covered);
+        // Its gunner stands behind a shield (the same pieces with one more plate).
+        const Model* shielded = FindModel("mountedgun", 1);
+        for (const auto& [gun, first] : out.mountedGuns)
+            if (shielded && IsUnder(gun->transform, humvee->gameObject))
+                for (std::size_t k = 0; k < shielded->pieces.size() && first + k < out.world.size(); ++k)
+                    out.world[first + k].piece = &shielded->pieces[k];
+    }
 }
 
 } // namespace frontend

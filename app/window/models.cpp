@@ -245,55 +245,115 @@ void Gun(Model& m, std::string_view kind, int variant) {
 
 // --- vehicles ----------------------------------------------------------------------------------------
 
-// Ground at y = 0, nose along +z.
+// Ground at y = 0, nose along +z, laid out like the game's tank objects: the turret turns about
+// kTurretPivot, the gun elevates about kTrunnion (both where the game's turret and gun objects sit).
 void Tank(Model& m, int variant) {
-    const Color hull = variant == 2 ? Hex(0x8c7a55) : Hex(0x55603e), track = Hex(0x252525), wheel = Hex(0x3a3a3a);
+    const Color hull = variant == 2 ? Hex(0x74664a) : Hex(0x55603e), track = Hex(0x252525), wheel = Hex(0x3a3a3a);
+    const Color dark = Color{hull.r * 0.7f, hull.g * 0.7f, hull.b * 0.7f, 1};
     Builder b(m, Joint::Body, {0, 0, 0});
-    b.Paint(hull, Surface::Camo).Box({0, 1.0f, 0}, {3.0f, 0.7f, 6.2f}).Box({0, 1.3f, 2.9f}, {2.8f, 0.3f, 0.8f}, {20, 0, 0});
+    b.Paint(hull, Surface::Camo).Box({0, 1.0f, -0.1f}, {3.0f, 0.9f, 5.8f}).Box({0, 1.12f, 3.0f}, {2.9f, 0.5f, 0.9f}, {28, 0, 0})
+        .Box({0, 0.95f, -3.05f}, {2.8f, 0.7f, 0.3f});
+    b.Paint(dark, Surface::Metal).Box({0, 1.47f, -2.6f}, {2.4f, 0.06f, 0.9f}).Box({-0.9f, 1.5f, 2.2f}, {0.5f, 0.1f, 0.6f});
     for (int side : {-1, 1}) {
-        const float x = 1.55f * static_cast<float>(side);
-        b.Paint(track, Surface::Metal).Box({x, 0.55f, 0}, {0.62f, 0.9f, 6.6f});
-        b.Paint(hull).Box({x, 1.05f, 0}, {0.7f, 0.08f, 6.4f});
+        const float x = 1.6f * static_cast<float>(side);
+        b.Paint(track, Surface::Metal).Box({x, 0.48f, 0}, {0.64f, 0.56f, 6.2f}).Box({x, 0.62f, 3.2f}, {0.64f, 0.5f, 0.5f}, {35, 0, 0})
+            .Box({x, 0.62f, -3.2f}, {0.64f, 0.5f, 0.5f}, {-35, 0, 0}).Box({x, 0.06f, 0}, {0.64f, 0.12f, 5.4f});
+        b.Paint(hull).Box({x, 1.02f, 0}, {0.72f, 0.07f, 6.6f});
         for (int k = 0; k < 6; ++k)
-            b.Paint(wheel).Cylinder({x + 0.33f * static_cast<float>(side), 0.5f, -2.5f + 1.0f * static_cast<float>(k)}, 0.34f, 0.34f, 0.06f, {0, 0, 90}, 10);
+            b.Paint(wheel, Surface::Metal).Cylinder({x + 0.34f * static_cast<float>(side), 0.42f, -2.5f + 1.0f * static_cast<float>(k)}, 0.36f, 0.36f, 0.06f, {0, 0, 90}, 10);
+        b.Paint(wheel, Surface::Metal).Cylinder({x + 0.34f * static_cast<float>(side), 0.7f, 3.05f}, 0.25f, 0.25f, 0.06f, {0, 0, 90}, 8)
+            .Cylinder({x + 0.34f * static_cast<float>(side), 0.7f, -3.05f}, 0.25f, 0.25f, 0.06f, {0, 0, 90}, 8);
     }
-    Builder(m, Joint::Turret, {0, 1.4f, -0.3f}).Paint(hull, Surface::Camo).Box({0, 1.75f, -0.4f}, {2.2f, 0.65f, 2.8f})
-        .Box({0, 1.7f, 0.8f}, {1.6f, 0.5f, 0.6f}, {0, 0, 0})
-        .Paint(Hex(0x333333), Surface::Metal).Cylinder({0.5f, 2.2f, -0.8f}, 0.3f, 0.3f, 0.2f, {0, 0, 0}, 10);
-    Builder(m, Joint::Barrel, {0, 1.75f, 1.0f}).Paint(hull, Surface::Metal).Cylinder({0, 1.75f, 3.0f}, 0.12f, 0.1f, 4.0f, {90, 0, 0}, 10)
-        .Cylinder({0, 1.75f, 1.3f}, 0.22f, 0.22f, 0.6f, {90, 0, 0}, 10);
-    m.muzzle = {0, 1.75f, 5.0f};
+    Builder(m, Joint::Turret, kTurretPivot).Paint(hull, Surface::Camo).Box({0, 1.9f, -0.4f}, {2.3f, 0.7f, 2.8f})
+        .Box({0, 1.85f, 1.1f}, {1.7f, 0.55f, 0.5f}, {-12, 0, 0}).Box({0, 1.85f, -2.0f}, {1.9f, 0.5f, 0.6f})
+        .Paint(dark, Surface::Metal).Cylinder({0.55f, 2.35f, -0.7f}, 0.32f, 0.3f, 0.22f, {0, 0, 0}, 10)
+        .Cylinder({-0.6f, 2.3f, -0.9f}, 0.2f, 0.2f, 0.12f, {0, 0, 0}, 8)
+        .Cylinder({-0.95f, 2.8f, -1.9f}, 0.015f, 0.01f, 1.6f, {0, 0, 0}, 4);
+    Builder(m, Joint::Barrel, kTrunnion).Paint(hull, Surface::Metal).Cylinder({0, 1.95f, 3.0f}, 0.13f, 0.11f, 3.8f, {90, 0, 0}, 10)
+        .Cylinder({0, 1.95f, 1.35f}, 0.26f, 0.24f, 0.7f, {90, 0, 0}, 10)
+        .Paint(dark, Surface::Metal).Cylinder({0, 1.95f, 3.2f}, 0.17f, 0.17f, 0.5f, {90, 0, 0}, 10)
+        .Cylinder({0, 1.95f, 4.85f}, 0.16f, 0.16f, 0.3f, {90, 0, 0}, 10);
+    m.muzzle = {0, 1.95f, 5.0f};
 }
 
+// Ground at y = 0, laid out like the game's humvee: the gun rides on its own object (MountedGun), so
+// the body carries the ring and the shield's pedestal up to where the game puts the gun.
 void Humvee(Model& m, int variant) {
-    const Color body = variant == 1 ? Hex(0x56603f) : Hex(0xb39c6e);
+    const Color body = variant == 1 ? Hex(0x56603f) : Hex(0xb39c6e), tyre = Hex(0x1c1c1c), glass = Hex(0x26323c);
+    const Color dark = Color{body.r * 0.75f, body.g * 0.75f, body.b * 0.75f, 1};
     Builder b(m, Joint::Body, {0, 0, 0});
-    b.Paint(body, Surface::Camo).Box({0, 0.95f, 0}, {2.2f, 0.7f, 4.6f}).Box({0, 1.55f, -0.4f}, {2.0f, 0.55f, 2.2f});
-    b.Paint(Hex(0x202830)).Box({0, 1.6f, 0.72f}, {1.8f, 0.4f, 0.04f}, {-20, 0, 0});
-    b.Paint(Hex(0x1c1c1c), Surface::Metal).Box({0, 0.85f, 2.32f}, {1.8f, 0.3f, 0.08f});
-    for (float x : {-1.0f, 1.0f})
-        for (float z : {-1.5f, 1.5f})
-            b.Paint(Hex(0x1e1e1e)).Cylinder({x, 0.45f, z}, 0.45f, 0.45f, 0.35f, {0, 0, 90}, 12);
-    Builder(m, Joint::Turret, {0, 1.85f, -0.4f}).Paint(Hex(0x2b2b2b), Surface::Metal).Cylinder({0, 1.95f, -0.4f}, 0.45f, 0.45f, 0.2f, {0, 0, 0}, 10)
-        .Box({0, 2.2f, -0.1f}, {0.7f, 0.4f, 0.05f}).Cylinder({0, 2.15f, 0.4f}, 0.04f, 0.04f, 1.0f, {90, 0, 0}, 6);
-    m.muzzle = {0, 2.15f, 0.9f};
+    b.Paint(body, Surface::Camo).Box({0, 1.05f, 0.1f}, {2.4f, 0.75f, 4.9f}).Box({0, 1.38f, 1.7f}, {2.3f, 0.2f, 1.6f}, {-6, 0, 0})
+        .Box({0, 1.95f, -0.4f}, {2.2f, 0.8f, 2.6f}).Box({0, 1.55f, -2.0f}, {2.3f, 0.3f, 0.9f});
+    b.Paint(glass).Box({0, 2.0f, 0.92f}, {2.0f, 0.6f, 0.05f}, {-12, 0, 0});
+    for (float x : {-1.11f, 1.11f})
+        b.Box({x, 2.05f, -0.1f}, {0.02f, 0.45f, 0.8f}).Box({x, 2.05f, -1.0f}, {0.02f, 0.45f, 0.8f});
+    b.Paint(dark, Surface::Metal).Box({0, 0.8f, 2.6f}, {2.2f, 0.35f, 0.12f}).Box({0, 1.15f, 2.58f}, {1.4f, 0.3f, 0.06f});
+    for (float x : {-0.85f, 0.85f})
+        b.Paint(Hex(0xe8e0b0)).Box({x, 1.1f, 2.6f}, {0.2f, 0.12f, 0.04f});
+    for (float x : {-1.05f, 1.05f})
+        for (float z : {-1.55f, 1.65f})
+            b.Paint(tyre).Cylinder({x, 0.5f, z}, 0.5f, 0.5f, 0.38f, {0, 0, 90}, 12)
+                .Paint(dark, Surface::Metal).Cylinder({x * 1.1f, 0.5f, z}, 0.24f, 0.24f, 0.06f, {0, 0, 90}, 8);
+    // The gunner's ring on the roof and the shield's post up to the gun.
+    b.Paint(Hex(0x2b2b2b), Surface::Metal).Cylinder({0, 2.42f, 0.2f}, 0.6f, 0.6f, 0.12f, {0, 0, 0}, 12)
+        .Cylinder({0, 2.85f, 0.4f}, 0.07f, 0.07f, 0.9f, {0, 0, 0}, 8);
+    m.muzzle = {0, 3.3f, 1.75f};
 }
 
+// Centred on the cabin as the game's helicopter object is, nose along +z; the cabin is open at both
+// doors, where the door gunner sits and looks out.
 void Helicopter(Model& m, int variant) {
-    const Color body = variant == 1 ? Hex(0x2f3a2c) : Hex(0x4a5540);
+    const Color body = variant == 1 ? Hex(0x2f3a2c) : Hex(0x4a5540), glass = Hex(0x2a3a48), metal = Hex(0x222222);
+    const Color dark = Color{body.r * 0.7f, body.g * 0.7f, body.b * 0.7f, 1};
     Builder b(m, Joint::Body, {0, 0, 0});
-    b.Paint(body, Surface::Camo).Sphere({0, 1.6f, 0.8f}, {1.2f, 1.0f, 2.2f}, 6, 12).Box({0, 1.8f, -3.0f}, {0.35f, 0.4f, 3.6f})
-        .Box({0, 2.4f, -4.7f}, {0.12f, 1.1f, 0.7f}, {-15, 0, 0});
-    b.Paint(Hex(0x2a3a48)).Sphere({0, 1.9f, 2.4f}, {0.8f, 0.55f, 0.7f}, 5, 10);
-    b.Paint(Hex(0x222222), Surface::Metal).Box({-0.7f, 0.2f, 0.6f}, {0.08f, 0.08f, 3.0f}).Box({0.7f, 0.2f, 0.6f}, {0.08f, 0.08f, 3.0f})
-        .Box({0, 2.75f, 0.6f}, {0.3f, 0.3f, 0.3f}).Cylinder({1.25f, 1.3f, 1.2f}, 0.04f, 0.04f, 0.9f, {90, 0, 0}, 6);
-    Builder rotor(m, Joint::Rotor, {0, 2.95f, 0.6f});
-    rotor.Paint(Hex(0x1a1a1a));
+    b.Paint(body, Surface::Camo)
+        .Box({0, -1.0f, 0.3f}, {2.4f, 0.2f, 5.0f})     // floor
+        .Box({0, 1.0f, 0}, {2.4f, 0.2f, 5.6f})          // roof
+        .Box({0, 0, -2.45f}, {2.4f, 2.2f, 1.1f})        // rear cabin
+        .Box({0, 0.4f, -5.0f}, {0.55f, 0.6f, 4.4f})     // tail boom
+        .Box({0, 1.15f, -7.2f}, {0.14f, 1.8f, 0.9f}, {-18, 0, 0})
+        .Box({0, 0.4f, -6.6f}, {1.8f, 0.08f, 0.5f})
+        .Box({0, 1.45f, -0.2f}, {1.4f, 0.5f, 2.2f});    // engine housing
+    for (float x : {-1.15f, 1.15f}) {
+        b.Paint(body, Surface::Camo).Box({x, 0, 2.1f}, {0.1f, 2.2f, 0.6f})  // front door posts
+            .Box({x, 0, -1.85f}, {0.1f, 2.2f, 0.2f});
+        b.Paint(dark).Box({x, -0.9f, 0.3f}, {0.14f, 0.1f, 3.8f});
+    }
+    b.Paint(glass).Sphere({0, -0.05f, 2.35f}, {1.2f, 1.05f, 1.25f}, 5, 10);
+    b.Paint(metal, Surface::Metal).Box({-0.95f, -1.75f, 0.3f}, {0.1f, 0.1f, 4.2f}).Box({0.95f, -1.75f, 0.3f}, {0.1f, 0.1f, 4.2f});
+    for (float x : {-0.8f, 0.8f})
+        for (float z : {-0.9f, 1.4f})
+            b.Box({x, -1.4f, z}, {0.08f, 0.7f, 0.08f}, {0, 0, x < 0 ? -15.0f : 15.0f});
+    b.Cylinder({0, 1.78f, 0}, 0.1f, 0.1f, 0.4f, {0, 0, 0}, 8);
+    Builder rotor(m, Joint::Rotor, {0, 1.98f, 0});
+    rotor.Paint(Hex(0x1a1a1a)).Cylinder({0, 1.98f, 0}, 0.3f, 0.3f, 0.12f, {0, 0, 0}, 8);
     for (float a : {0.0f, 90.0f})
-        rotor.Box({0, 2.95f, 0.6f}, {0.3f, 0.04f, 10.5f}, {0, a + 20, 0});
-    Builder(m, Joint::TailRotor, {0.2f, 2.5f, -4.8f}).Paint(Hex(0x1a1a1a)).Box({0.2f, 2.5f, -4.8f}, {0.04f, 1.6f, 0.16f})
-        .Box({0.2f, 2.5f, -4.8f}, {0.04f, 0.16f, 1.6f});
-    m.muzzle = {1.25f, 1.3f, 1.65f};
+        rotor.Box({0, 1.98f, 0}, {0.32f, 0.04f, 11.0f}, {0, a + 20, 0});
+    Builder(m, Joint::TailRotor, {0.12f, 1.3f, -7.3f}).Paint(Hex(0x1a1a1a)).Box({0.12f, 1.3f, -7.3f}, {0.04f, 1.8f, 0.16f})
+        .Box({0.12f, 1.3f, -7.3f}, {0.04f, 0.16f, 1.8f});
+    m.muzzle = {0, 0, 0};
+}
+
+// A pintle machine gun at world size: the trunnion at the origin, the barrel along +z to the muzzle at
+// 1.35 m, the gunner's grips behind; rides on the game's mounted-gun object.
+void MountedGun(Model& m, int variant) {
+    const Color metal = Hex(0x2a2c2e), dark = Hex(0x18191a), ammo = Hex(0x4a5530);
+    Builder b(m, Joint::Body, {0, 0, 0});
+    b.Paint(metal, Surface::Metal).Box({0, 0.02f, 0.0f}, {0.16f, 0.18f, 0.6f}).Box({0, 0.13f, 0.05f}, {0.12f, 0.04f, 0.4f});
+    b.Paint(dark, Surface::Metal).Cylinder({0, 0.03f, 0.8f}, 0.035f, 0.035f, 1.1f, {90, 0, 0}, 8)
+        .Cylinder({0, 0.03f, 0.55f}, 0.06f, 0.06f, 0.5f, {90, 0, 0}, 8)
+        .Cylinder({0, 0.03f, 1.3f}, 0.05f, 0.05f, 0.1f, {90, 0, 0}, 8)
+        .Box({0, 0.12f, 1.2f}, {0.02f, 0.08f, 0.03f});
+    for (float x : {-0.09f, 0.09f})
+        b.Paint(dark).Box({x, -0.02f, -0.38f}, {0.04f, 0.16f, 0.05f}, {-20, 0, 0});
+    b.Paint(metal, Surface::Metal).Box({0, 0.0f, -0.33f}, {0.22f, 0.03f, 0.04f});
+    b.Paint(ammo, Surface::Metal).Box({-0.16f, -0.04f, 0.02f}, {0.14f, 0.16f, 0.26f});
+    b.Paint(metal, Surface::Metal).Cylinder({0, -0.2f, 0}, 0.04f, 0.04f, 0.3f, {0, 0, 0}, 6);
+    // Variant 1: the shield a humvee's gunner hides behind.
+    if (variant == 1)
+        b.Paint(Hex(0x3f4634), Surface::Camo).Box({0, 0.0f, 0.3f}, {0.9f, 0.46f, 0.03f}).Box({-0.42f, 0.0f, 0.22f}, {0.3f, 0.46f, 0.03f}, {0, 40, 0})
+            .Box({0.42f, 0.0f, 0.22f}, {0.3f, 0.46f, 0.03f}, {0, -40, 0});
+    m.muzzle = {0, 0.03f, 1.35f};
 }
 
 // --- props (fill the unit cube about the origin) -------------------------------------------------------
@@ -418,6 +478,7 @@ const std::vector<Maker>& Makers() {
         {"tank", false, Tank},
         {"humvee", false, Humvee},
         {"heli", false, Helicopter},
+        {"mountedgun", false, MountedGun},
         {"crate", true, Crate},
         {"barrel", true, Barrel},
         {"sandbags", true, Sandbags},
@@ -442,6 +503,8 @@ const Model* FindModel(std::string_view name, int variant) {
             auto model = std::make_unique<Model>();
             model->unit = maker.unit;
             maker.make(*model, variant);
+            model->low = {1e9f, 1e9f, 1e9f};
+            model->high = {-1e9f, -1e9f, -1e9f};
             for (ModelPiece& piece : model->pieces) {
                 engine::Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
                 for (const ModelVertex& v : piece.vertices) {
@@ -449,6 +512,8 @@ const Model* FindModel(std::string_view name, int variant) {
                     hi = glm::max(hi, v.position);
                 }
                 piece.middle = (lo + hi) * 0.5f;
+                model->low = glm::min(model->low, lo);
+                model->high = glm::max(model->high, hi);
             }
             return built.emplace(key, std::move(model)).first->second.get();
         }
@@ -502,7 +567,7 @@ glm::mat4 PieceMatrix(const ModelPiece& piece, const Pose& pose) {
         m *= about(Joint::Hips, hips);
         break;
     case Joint::Barrel:
-        m *= about(Joint::Turret, {0, 1.4f, -0.3f});
+        m *= about(Joint::Turret, kTurretPivot);
         break;
     default:
         break;

@@ -45,7 +45,13 @@ struct Model {
     engine::Vector3 muzzle{0, 0, 0};
     /// Fills the unit cube about the origin (props) rather than coming at its own size.
     bool unit = false;
+    /// Bounds of every piece at rest, model space.
+    engine::Vector3 low{0, 0, 0}, high{0, 0, 0};
 };
+
+/// A tank's turret turns about this point and its gun elevates about the trunnion (model space).
+inline constexpr engine::Vector3 kTurretPivot{0, 1.55f, -0.2f};
+inline constexpr engine::Vector3 kTrunnion{0, 1.95f, 1.1f};
 
 /// The model with this name and look; nullptr for a name the game does not build. Built once per name and
 /// variant and kept.

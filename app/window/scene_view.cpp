@@ -93,6 +93,7 @@ void CollectMeshes(std::vector<MeshDraw>& out) {
             d.size = filter->size;
             d.center = filter->center;
             d.model = ModelMatrix(g.transform);
+            d.object = &g;
             // The own copy when the renderer has one: game code tints objects through it.
             d.material = renderer->OwnsMaterial(0) ? renderer->GetMaterial() : renderer->SharedMaterial();
             d.color = MaterialColour(d.material);

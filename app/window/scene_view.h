@@ -49,6 +49,7 @@ struct MeshDraw {
     const engine::Material* material = nullptr;
     /// The procedural texture the window gives it (a Surface of models.h).
     int surface = 0;
+    const engine::GameObject* object = nullptr;
     /// The renderer's drawing order (nearest first).
     float order = 0;
 };

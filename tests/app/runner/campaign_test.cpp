@@ -83,7 +83,7 @@ TEST(ReplayHash, OneSeedReplaysToOneHashAndTheShortScriptedRunKeepsItsOwn) {
     EXPECT_EQ(ScriptedHash(dir.File("short.json"), 1), first) << "the same seed, the same hash";
     // A change to the simulation (physics, AI, weapons, content of level 1 or the stored keys) moves this
     // hash. If the change is meant, run this test and write the new value here.
-    EXPECT_EQ(first, 0x506d88dcb0388299ull) << "the simulation changed: if that is meant, pin the new hash 0x" << std::hex
+    EXPECT_EQ(first, 0xac785b6ad013910eull) << "the simulation changed: if that is meant, pin the new hash 0x" << std::hex
                              << first;
 }
 

@@ -198,9 +198,9 @@ TEST(Mission, TheTimedLevelFailsWhenItsTimerRunsOut) {
     w.MakePlayerTough(); // only the clock can end this one
     double start = w.GameTime();
     ASSERT_TRUE(w.Until([&] { return w.Shown("Canvas/HUD/Time"); }));
-    EXPECT_EQ(w.Obj("Canvas/HUD/Time")->TryGetComponent<engine::Text>()->text, "02:29");
+    EXPECT_EQ(w.Obj("Canvas/HUD/Time")->TryGetComponent<engine::Text>()->text, "03:29");
     ASSERT_TRUE(w.Until([&] { return w.Shown("Canvas/FailedPanel"); }));
-    EXPECT_NEAR(w.GameTime() - start, 149, 0.05) << "LevelTime 150: the failure one second after 00:01";
+    EXPECT_NEAR(w.GameTime() - start, 209, 0.05) << "LevelTime 210: the failure one second after 00:01";
     EXPECT_EQ(w.Obj("Canvas/HUD/Time")->TryGetComponent<engine::Text>()->text, "");
     EXPECT_EQ(w.Int("Coins"), StatsManager::Instance()->LevelBonus[1]);
     EXPECT_FALSE(w.Has("3Unlocked"));

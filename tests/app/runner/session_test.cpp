@@ -75,7 +75,7 @@ TEST(Session, AMistakeInTheGameplaySceneStopsTheStartBeforeTheMenuLoads) {
     std::ifstream in(scene);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     in.close();
-    const std::string from = R"("LevelTime": 150)";
+    const std::string from = R"("LevelTime": 210)";
     ASSERT_NE(text.find(from), std::string::npos);
     text.replace(text.find(from), from.size(), R"("LevelTime": "soon")");
     std::ofstream(scene) << text;

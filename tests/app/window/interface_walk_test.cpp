@@ -6,6 +6,7 @@
 #include "game/game_types.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/platform_services/screen.h"
+#include "platform/engine/render/renderers.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/selectables.h"
 
@@ -198,3 +199,32 @@ TEST_F(InterfaceWalkTest, AMovedTransformShiftsTheDrawing) {
 }
 
 } // namespace
+
+// A shop's gun on display is a 3-D object inside its panel: it must come over the panel behind it and
+// under the panel's own buttons and pop-ups, or the opaque backdrop hides it (or it covers a pop-up).
+TEST_F(InterfaceWalkTest, ThreeDObjectsInsideAPanelComeBetweenWhatIsBehindAndThePanelsItems) {
+    auto& canvas = Canvas("Canvas");
+    AddImage(Element("Backdrop", canvas, 0, 0, 800, 600), Color::White);
+    auto& store = Element("Store", canvas, 0, 0, 800, 600);
+    AddImage(Element("Buy", store, 10, 10, 100, 40), Color::White);
+    auto& shown = engine.CreateObject("Models");
+    shown.transform.SetParent(&store.transform, false);
+    auto& gun = engine.CreateObject("Gun");
+    gun.transform.SetParent(&shown.transform, false);
+    gun.AddComponent<engine::MeshFilter>().shape = engine::PrimitiveShape::Box;
+    gun.AddComponent<engine::MeshRenderer>();
+    auto& idle = engine.CreateObject("Spare");
+    idle.transform.SetParent(&store.transform, false);
+    AddImage(Element("NotEnough", store, 200, 200, 300, 200), Color::White);
+
+    auto order = [&] {
+        std::vector<std::string> names;
+        for (const UiItem& item : Walk())
+            names.push_back(std::string(item.object->Name()) + (item.kind == UiItemKind::Scene ? "*" : ""));
+        return names;
+    };
+    // Nothing drawn under the spare object: no scene item for it.
+    EXPECT_EQ(order(), (std::vector<std::string>{"Backdrop", "Models*", "Buy", "NotEnough"}));
+    gun.SetActive(false);
+    EXPECT_EQ(order(), (std::vector<std::string>{"Backdrop", "Buy", "NotEnough"}));
+}
