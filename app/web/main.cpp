@@ -189,6 +189,7 @@ bool WebFrontend::Start() {
     ImFont* font = io.Fonts->AddFontFromFileTTF("/fonts/DejaVuSans.ttf", 48.0f);
     ImGui::StyleColorsDark();
     painter_.SetFont(font);
+    painter_.SetContentFolder("/content");
     if (!renderer_.Init() || !interface_.Init()) return false;
 
     input_ = std::make_unique<frontend::DeviceInput>("/content/input/touch_controls.json");
