@@ -456,7 +456,7 @@ void Terrain(Model& m, int variant) {
     const Color high = variant == 1 ? Hex(0xa88c5e) : Hex(0x7c7a5a);
     m.pieces.push_back({Joint::Body, {0, 0, 0}, {}, {}});
     auto& out = m.pieces.back().vertices;
-    constexpr int kCells = 72; // the square's edges fall on cell lines
+    constexpr int kCells = 54; // the square's edges fall on cell lines
     constexpr float kCell = 2 * kSkirt / kCells;
     auto vertex = [&](int i, int k) {
         const float x = -kSkirt + static_cast<float>(i) * kCell, z = -kSkirt + static_cast<float>(k) * kCell;
