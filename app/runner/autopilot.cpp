@@ -467,12 +467,13 @@ bool HumanAim::Trigger(bool want, bool semiAuto) {
 //
 // As a person plays on a touch screen: turn towards the nearest enemy in sight (or the nearest at all),
 // walk up to fighting distance, step sideways around cover that blocks the view (backing off and
-// stepping past whatever holds it up), keep the crosshair on the enemy's chest (its head when near or
+// stepping past whatever holds it up, and back from under a ledge an enemy stands on), keep the crosshair on the enemy's chest (its head when near or
 // over low cover) and fire only while the crosshair is on an enemy within 30 m, reload when the magazine
 // is empty (crouched while an enemy has it in sight). With the enemies down, shoot at any
 // destructible building still standing. While no enemy is in sight it walks to the objective map's
 // current checkpoint. On a mounted gun (the heli's door gun, the humvee's gun) it turns the gun with the
 // same look axes onto the nearest enemy the gun can see and holds the gun's trigger while one is in its line.
+// The play style (autopilot_style.h) adds a person's hesitations and errors to all of it.
 
 namespace {
 
