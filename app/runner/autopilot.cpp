@@ -397,9 +397,11 @@ PlayStyle DecentStyle() {
     s.noticeEmptyMin = 0.3f;
     s.noticeEmptyMax = 0.8f;
     s.lullReload = 0.5f;
-    s.tankAimStick = 0.5f;
+    s.tankAimStick = 0.8f;
     s.tankAimStart = 4;
     s.tankSettle = 0.8f;
+    s.tankHoldMin = 0.4f;
+    s.tankHoldMax = 1.0f;
     return s;
 }
 
@@ -465,12 +467,13 @@ bool HumanAim::Trigger(bool want, bool semiAuto) {
 //
 // As a person plays on a touch screen: turn towards the nearest enemy in sight (or the nearest at all),
 // walk up to fighting distance, step sideways around cover that blocks the view (backing off and
-// stepping past whatever holds it up), keep the crosshair on the enemy's chest (its head when near or
+// stepping past whatever holds it up, and back from under a ledge an enemy stands on), keep the crosshair on the enemy's chest (its head when near or
 // over low cover) and fire only while the crosshair is on an enemy within 30 m, reload when the magazine
 // is empty (crouched while an enemy has it in sight). With the enemies down, shoot at any
 // destructible building still standing. While no enemy is in sight it walks to the objective map's
 // current checkpoint. On a mounted gun (the heli's door gun, the humvee's gun) it turns the gun with the
 // same look axes onto the nearest enemy the gun can see and holds the gun's trigger while one is in its line.
+// The play style (autopilot_style.h) adds a person's hesitations and errors to all of it.
 
 namespace {
 
@@ -782,6 +785,8 @@ void Autopilot::Fight() {
         }
         side = static_cast<float>(strafe_);
         forward = std::fabs(yawError) < 30 ? 0.6f : 0;
+        // Right under an enemy on a ledge the edge hides it: step back until it shows.
+        if (to.y > 1.5f && std::sqrt(to.x * to.x + to.z * to.z) < 3 * to.y) forward = -0.6f;
     } else if (best > kFightDistance && std::fabs(yawError) < 20) {
         forward = 1;
     }

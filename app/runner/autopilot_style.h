@@ -49,6 +49,9 @@ struct PlayStyle {
     /// tankSettle seconds (0: dead on).
     float tankAimStart = 0;
     float tankSettle = 0;
+    /// Seconds it holds the laid gun before each press.
+    float tankHoldMin = 0;
+    float tankHoldMax = 0;
 
     bool Sharp() const { return reactionMax == 0 && aimStart == 0; }
 };

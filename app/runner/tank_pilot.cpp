@@ -44,7 +44,7 @@ void TankPilot::Reset() {
     watched_ = nullptr;
     idleFrames_ = pressOnFrames_ = 0;
     laidOn_ = nullptr;
-    reactFrames_ = 0;
+    reactFrames_ = laidFrames_ = holdFrames_ = 0;
     offYaw_ = offElevation_ = 0;
 }
 
@@ -218,9 +218,13 @@ void TankPilot::Aim(const TankAI& enemy, bool inSight) {
 
     // A press lasts one frame: the gun fires as the button goes down.
     bool fire = false;
-    if (!fireDown_ && inSight && gun.Loaded() && gun.OnTarget() && std::abs(yawError) < 0.5f &&
-        std::abs(pitchError) < 0.5f)
-        fire = Clear(muzzle, point, enemy);
+    const bool laid = inSight && gun.Loaded() && gun.OnTarget() && std::abs(yawError) < 0.5f &&
+                      std::abs(pitchError) < 0.5f;
+    // A person holds the gun on the target a moment to be sure before pressing.
+    const bool near = inSight && std::abs(yawError) < 2 && std::abs(pitchError) < 2;
+    laidFrames_ = laid || near ? laidFrames_ + 1 : 0;
+    if (!fireDown_ && laid && laidFrames_ > holdFrames_) fire = Clear(muzzle, point, enemy);
+    if (fire) holdFrames_ = style_.Sharp() ? 0 : dice_.Frames(style_.tankHoldMin, style_.tankHoldMax);
     session_.Touch().WriteButton(kFire, fire);
     fireDown_ = fire;
 }

@@ -53,6 +53,8 @@ private:
     StyleDice& dice_;
     const TankAI* laidOn_ = nullptr;
     int reactFrames_ = 0;
+    int laidFrames_ = 0; ///< frames the gun has been laid on the target
+    int holdFrames_ = 0; ///< frames it holds the laid gun before the next press
     float offYaw_ = 0;
     float offElevation_ = 0;
     engine::Ref<kits::tank::TankController> tank_;

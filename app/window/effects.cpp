@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/scene_view.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/kits/fps/explosive.h"
 #include "platform/kits/fps/npc.h"
 #include "platform/kits/fps/weapons.h"
+#include "platform/kits/tank/tank_gun.h"
+#include "game/combat/tank_ai.h"
 
 namespace frontend {
 
@@ -104,6 +107,25 @@ void Effects::Explosion(Vector3 at) {
     }
 }
 
+void Effects::CannonShot(Vector3 muzzle, Vector3 forward) {
+    Spark flash;
+    flash.quad = {muzzle + forward * 0.6f, {0, 0, 0}, 1.1f, {1.0f, 0.7f, 0.3f, 1}, QuadShape::Flash};
+    flash.born = time_;
+    flash.life = 0.09f;
+    flash.grow = 4;
+    Add(flash);
+    for (int k = 0; k < 4; ++k) {
+        Spark smoke;
+        smoke.quad = {muzzle + forward * (0.5f + 0.7f * static_cast<float>(k)), {0, 0, 0}, 0.5f,
+                      {0.62f, 0.6f, 0.56f, 0.55f}, QuadShape::Smoke};
+        smoke.velocity = forward * (3.0f - 0.6f * static_cast<float>(k)) + Vector3{0, 0.4f, 0};
+        smoke.born = time_;
+        smoke.life = 1.6f;
+        smoke.grow = 1.1f;
+        Add(smoke);
+    }
+}
+
 void Effects::Watch(double gameTime, const engine::Camera* camera, const ModelFrame& frame) {
     dt_ = std::clamp(gameTime - time_, 0.0, 0.25);
     time_ = gameTime;
@@ -141,6 +163,43 @@ void Effects::Watch(double gameTime, const engine::Camera* camera, const ModelFr
                 }
                 it->second = attack->shotsFired;
             }
+            if (auto* gun = g.TryGetComponent<kits::tank::TankGunController>()) {
+                auto [it, fresh] = tankShots_.try_emplace(g.Id().index, gun->shotsFired);
+                if (const engine::Transform* m = gun->muzzle.Get(); !fresh && gun->shotsFired > it->second && m)
+                    CannonShot(m->Position(), m->Forward());
+                it->second = gun->shotsFired;
+            }
+            if (auto* ai = g.TryGetComponent<TankAI>()) {
+                auto [it, fresh] = tankShots_.try_emplace(g.Id().index, ai->shotTime);
+                if (const engine::Transform* m = ai->barrelOut.Get(); !fresh && ai->shotTime != it->second && m)
+                    CannonShot(m->Position(), m->Forward());
+                it->second = ai->shotTime;
+                // A wreck blows up once, then burns and smokes.
+                double& next = wreckSmoke_.try_emplace(g.Id().index, -1.0).first->second;
+                const bool wreck = !ai->IsAlive && ai->Health <= 0;
+                const Vector3 at = g.transform.Position();
+                if (wreck && next < 0) {
+                    Explosion(at);
+                    next = time_;
+                }
+                if (!wreck) next = -1;
+                if (wreck && time_ >= next) {
+                    next = time_ + 0.2;
+                    Spark smoke;
+                    smoke.quad = {at + Vector3{0, 1.2f, 0}, {0, 0, 0}, 0.7f, {0.16f, 0.15f, 0.14f, 0.7f}, QuadShape::Smoke};
+                    smoke.velocity = {0.5f, 2.2f, 0.2f};
+                    smoke.born = time_;
+                    smoke.life = 3.5f;
+                    smoke.grow = 0.9f;
+                    Add(smoke);
+                    Spark fire;
+                    fire.quad = {at + Vector3{0, 0.9f, 0}, {0, 0, 0}, 0.9f, {1.0f, 0.5f, 0.15f, 0.8f}, QuadShape::Glow};
+                    fire.velocity = {0, 1.0f, 0};
+                    fire.born = time_;
+                    fire.life = 0.4f;
+                    Add(fire);
+                }
+            }
             if (auto* bomb = g.TryGetComponent<kits::fps::ExplosiveObject>()) {
                 bool& done = exploded_[g.Id().index];
                 if (bomb->detonated && !done) Explosion(g.transform.Position());
@@ -164,5 +223,46 @@ void Effects::Quads(std::vector<Quad>& out) const {
 }
 
 int Effects::Holes() const { return static_cast<int>(holeCount_); }
+
+void ObjectiveMarker(const ModelFrame& frame, const engine::Camera& camera, float aspect, std::vector<Quad>& out) {
+    if (!frame.objective || camera.orthographic) return;
+    constexpr engine::Color kGold{1.0f, 0.78f, 0.22f, 1};
+    const Vector3 up{0, 1, 0};
+    const Vector3 at = frame.objective->Position();
+    const Vector3 eye = camera.transform.Position();
+    const float distance = glm::length(at - eye);
+    // The beam: tall enough to show over roofs, brightest at its foot, wider far away to stay visible.
+    constexpr float kBeam = 60;
+    out.push_back({at + up * (kBeam * 0.5f), up * (-kBeam * 0.5f), 0.35f + distance * 0.004f,
+                   {kGold.r, kGold.g, kGold.b, 0.3f}, QuadShape::Streak});
+    if (distance < 4) return;
+
+    // Where it is on screen, in normalised device coordinates; behind the camera it keeps to the side
+    // to turn to.
+    const glm::vec4 clip = ProjectionMatrix(camera, aspect) * ViewMatrix(camera) * glm::vec4(at + up * 2.5f, 1);
+    const glm::vec2 edge{0.92f, 0.86f};
+    glm::vec2 ndc{clip.x, clip.y};
+    if (clip.w <= 1e-4f) {
+        ndc = {glm::dot(at - eye, camera.transform.Right()) >= 0 ? edge.x : -edge.x, 0};
+    } else {
+        ndc /= clip.w;
+        const float over = std::max(std::fabs(ndc.x) / edge.x, std::fabs(ndc.y) / edge.y);
+        if (over > 1) ndc /= over;
+    }
+
+    // A point on that line of sight just in front of the camera, sized to the screen.
+    constexpr float kDepth = 1.5f;
+    const float halfHeight = kDepth * std::tan(camera.fieldOfView * 0.5f * engine::Deg2Rad);
+    const Vector3 right = camera.transform.Right(), camUp = camera.transform.Up();
+    const Vector3 centre = eye + camera.transform.Forward() * kDepth + right * (ndc.x * halfHeight * aspect) +
+                           camUp * (ndc.y * halfHeight);
+    const float s = halfHeight * 0.045f;
+    const Vector3 corners[4] = {centre + camUp * s, centre + right * s, centre - camUp * s, centre - right * s};
+    for (int k = 0; k < 4; ++k) {
+        const Vector3 a = corners[k], b = corners[(k + 1) % 4];
+        out.push_back({(a + b) * 0.5f, (b - a) * 0.55f, s * 0.22f, kGold, QuadShape::Streak});
+    }
+    out.push_back({centre, {0, 0, 0}, s * 0.7f, {kGold.r, kGold.g, kGold.b, 0.8f}, QuadShape::Glow});
+}
 
 } // namespace frontend

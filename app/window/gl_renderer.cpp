@@ -707,6 +707,7 @@ void GlRenderer::Draw(int width, int height) {
     // Effects in the world, then the NPCs' muzzle flashes.
     static thread_local std::vector<Quad> quads;
     effects_.Quads(quads);
+    ObjectiveMarker(frame_, *camera, aspect, quads);
     for (const FlashDraw& f : frame_.flashes)
         if (!f.view) quads.push_back({f.position, {0, 0, 0}, f.size, {1.0f, 0.75f, 0.35f, 1}, QuadShape::Flash});
     // The engine's particles (smoke, dust) as soft round puffs, not squares.

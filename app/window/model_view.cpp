@@ -18,6 +18,7 @@
 #include "platform/kits/tank/tank_controller.h"
 #include "platform/kits/tank/tank_gun.h"
 #include "game/combat/tank_ai.h"
+#include "game/mission/map_manager.h"
 #include "game/player/mounted_gun_aim.h"
 #include "game/player/player_state.h"
 #include "game/shop/store_manager.h"
@@ -125,6 +126,8 @@ void DressEnemyTank(const TankAI& ai, ModelFrame& out) {
         Emit(*model, Lowered(hull, kEnemyTankGround), TankPose(hull, muzzle ? muzzle : &turret), turret.gameObject,
              tint, out);
     Cover(turret, out.covered);
+    // The wreck's fire ball is the effects' fire and smoke.
+    if (const engine::GameObject* fire = ai.Explode.Get(); wreck && fire) Cover(fire->transform, out.covered);
 }
 
 // --- the shop's guns on display --------------------------------------------------------------------------
@@ -197,6 +200,15 @@ void DressBrowser(const WeaponNavigationNew& browser, ModelFrame& out) {
     }
 }
 
+// The arrow over the player's tank that turns towards the next enemy.
+void DressPointer(const WaypointController& pointer, ModelFrame& out) {
+    const engine::Transform* arrow = pointer.waypointArrow.Get();
+    const Model* model = FindModel("arrow", 0);
+    if (!arrow || !model || !arrow->gameObject.ActiveInHierarchy()) return;
+    Emit(*model, ModelMatrix(*arrow), Pose{}, arrow->gameObject, engine::Color::White, out);
+    Cover(*arrow, out.covered);
+}
+
 } // namespace
 
 void DropCovered(const ModelFrame& frame, std::vector<MeshDraw>& draws) {
@@ -225,12 +237,14 @@ void CollectModels(ModelAnimator& animator, const engine::Camera* camera, ModelF
     out.flashes.clear();
     out.covered.clear();
     out.mountedGuns.clear();
+    out.objective = nullptr;
     out.weapon = nullptr;
     const PlayerState* rigs = nullptr;
     engine::Engine::Current().ForEachObject(
         [&](engine::GameObject& g) {
             if (auto* tank = g.TryGetComponent<kits::tank::TankController>()) DressPlayerTank(*tank, out);
             if (auto* ai = g.TryGetComponent<TankAI>()) DressEnemyTank(*ai, out);
+            if (auto* pointer = g.TryGetComponent<WaypointController>()) DressPointer(*pointer, out);
             if (g.TryGetComponent<MountedGunAim>()) {
                 if (const Model* gun = FindModel("mountedgun", 0)) {
                     out.mountedGuns.emplace_back(&g, out.world.size());
@@ -239,6 +253,7 @@ void CollectModels(ModelAnimator& animator, const engine::Camera* camera, ModelF
                 Cover(g.transform, out.covered);
             }
             if (auto* state = g.TryGetComponent<PlayerState>(); state && state->IsActiveAndEnabled()) rigs = state;
+            if (auto* map = g.TryGetComponent<MapManager>(); map && !map->Done) out.objective = map->_CurrentTarget.Get();
             if (auto* store = g.TryGetComponent<StoreManager>()) DressStore(*store, out);
             if (auto* browser = g.TryGetComponent<WeaponNavigationNew>()) DressBrowser(*browser, out);
             auto* r = g.TryGetComponent<engine::ModelRenderer>();

@@ -45,6 +45,8 @@ struct ModelFrame {
     const kits::fps::WeaponBehavior* weapon = nullptr;
     /// Objects whose mesh a model stands in for this frame (a vehicle's boxes).
     std::vector<const engine::GameObject*> covered;
+    /// Where the mission sends the player now (its current checkpoint), or nullptr.
+    const engine::Transform* objective = nullptr;
     /// Mounted guns drawn this frame: their object and their first piece in world.
     std::vector<std::pair<const engine::GameObject*, std::size_t>> mountedGuns;
 };

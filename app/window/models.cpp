@@ -245,6 +245,8 @@ void Gun(Model& m, std::string_view kind, int variant) {
 
 // --- vehicles ----------------------------------------------------------------------------------------
 
+constexpr unsigned kRecognitionPanel = 0xf0701e;
+
 // Ground at y = 0, nose along +z, laid out like the game's tank objects: the turret turns about
 // kTurretPivot, the gun elevates about kTrunnion (both where the game's turret and gun objects sit).
 void Tank(Model& m, int variant) {
@@ -254,6 +256,8 @@ void Tank(Model& m, int variant) {
     b.Paint(hull, Surface::Camo).Box({0, 1.0f, -0.1f}, {3.0f, 0.9f, 5.8f}).Box({0, 1.12f, 3.0f}, {2.9f, 0.5f, 0.9f}, {28, 0, 0})
         .Box({0, 0.95f, -3.05f}, {2.8f, 0.7f, 0.3f});
     b.Paint(dark, Surface::Metal).Box({0, 1.47f, -2.6f}, {2.4f, 0.06f, 0.9f}).Box({-0.9f, 1.5f, 2.2f}, {0.5f, 0.1f, 0.6f});
+    // The player's side marks its tanks for the air with a bright panel on the engine deck.
+    if (variant != 2) b.Paint(Hex(kRecognitionPanel)).Box({0, 1.51f, -2.55f}, {1.5f, 0.03f, 0.75f});
     for (int side : {-1, 1}) {
         const float x = 1.6f * static_cast<float>(side);
         b.Paint(track, Surface::Metal).Box({x, 0.48f, 0}, {0.64f, 0.56f, 6.2f}).Box({x, 0.62f, 3.2f}, {0.64f, 0.5f, 0.5f}, {35, 0, 0})
@@ -351,9 +355,18 @@ void MountedGun(Model& m, int variant) {
     b.Paint(metal, Surface::Metal).Cylinder({0, -0.2f, 0}, 0.04f, 0.04f, 0.3f, {0, 0, 0}, 6);
     // Variant 1: the shield a humvee's gunner hides behind.
     if (variant == 1)
-        b.Paint(Hex(0x3f4634), Surface::Camo).Box({0, 0.0f, 0.3f}, {0.9f, 0.46f, 0.03f}).Box({-0.42f, 0.0f, 0.22f}, {0.3f, 0.46f, 0.03f}, {0, 40, 0})
-            .Box({0.42f, 0.0f, 0.22f}, {0.3f, 0.46f, 0.03f}, {0, -40, 0});
+        b.Paint(Hex(0x3f4634), Surface::Camo).Box({0, -0.08f, 0.3f}, {0.9f, 0.42f, 0.03f})
+            .Box({-0.42f, -0.08f, 0.22f}, {0.3f, 0.42f, 0.03f}, {0, 40, 0})
+            .Box({0.42f, -0.08f, 0.22f}, {0.3f, 0.42f, 0.03f}, {0, -40, 0});
     m.muzzle = {0, 0.03f, 1.35f};
+}
+
+// The tank's pointer to the next enemy: a chevron arrow along +z, about the origin, 1.6 m long.
+void Arrow(Model& m, int) {
+    Builder b(m, Joint::Body, {0, 0, 0});
+    b.Paint(Hex(0xffc21a)).Box({0, 0, -0.3f}, {0.24f, 0.24f, 1.0f});
+    for (int side : {-1, 1})
+        b.Box({0.2f * static_cast<float>(side), 0, 0.42f}, {0.18f, 0.24f, 0.75f}, {0, -38.0f * static_cast<float>(side), 0});
 }
 
 // --- props (fill the unit cube about the origin) -------------------------------------------------------
@@ -479,6 +492,7 @@ const std::vector<Maker>& Makers() {
         {"humvee", false, Humvee},
         {"heli", false, Helicopter},
         {"mountedgun", false, MountedGun},
+        {"arrow", false, Arrow},
         {"crate", true, Crate},
         {"barrel", true, Barrel},
         {"sandbags", true, Sandbags},
@@ -531,6 +545,8 @@ const std::vector<std::string_view>& ModelNames() {
 }
 
 Color FactionUniform(int faction) { return Hex(FactionLook(faction).uniform); }
+
+Color RecognitionPanel() { return Hex(kRecognitionPanel); }
 
 int NearestGunSkin(Color colour) {
     int best = 0;

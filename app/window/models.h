@@ -64,6 +64,9 @@ const std::vector<std::string_view>& ModelNames();
 /// colour (tests look for it on screen).
 engine::Color FactionUniform(int faction);
 
+/// The bright panel on the engine deck of the player's side's tanks (tests look for it on screen).
+engine::Color RecognitionPanel();
+
 /// The gun skin variant whose colour is nearest this one (a shop skin's texture colour).
 int NearestGunSkin(engine::Color colour);
 

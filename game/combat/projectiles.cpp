@@ -1,5 +1,9 @@
 #include "game/combat/projectiles.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "game/combat/weapon_effects.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/game_object.h"
@@ -69,6 +73,12 @@ void TankBullet::OnCollisionEnter(const engine::Collision& collision) {
     engine::Release(gameObject);
 }
 
+void TankBullet::PrefillBursts(const engine::GameObject& shell) {
+    const auto* bullet = shell.TryGetComponent<TankBullet>();
+    if (const engine::GameObject* explode = bullet ? bullet->Explode.Get() : nullptr)
+        engine::SharedPool(*explode).Prefill(*explode, kBursts);
+}
+
 void TankBullet::Reflect(engine::TypeBuilder<TankBullet>& t) {
     t.Field("Explode", &TankBullet::Explode);
 }
@@ -79,24 +89,38 @@ void FireBullet::Shoot() {
     const engine::Vector3 at = transform.Position();
     const engine::Quaternion facing = transform.Rotation();
     engine::GameObject* bullet = nullptr;
-    if (poolSize > 0) {
-        if (pool_.size() != static_cast<std::size_t>(poolSize)) {
-            pool_.assign(static_cast<std::size_t>(poolSize), {});
-            next_ = 0;
+    const std::size_t size = static_cast<std::size_t>(std::max(poolSize, 0));
+    if (size > 0 && pool_.size() != size) {
+        // The whole pool with the first shot, the rest resting, so the fight after it makes none. This
+        // shot's bullet first, so the bullets' creation order stays the order they are first shot in.
+        const engine::GameObject& original = *Bullet;
+        pool_.assign(size, {});
+        for (std::size_t i = 0; i < size; ++i) {
+            engine::GameObject& copy = engine::Instantiate(original, at, facing);
+            if (i > 0) copy.SetActive(false);
+            if (auto* behaviour = copy.TryGetComponent<BulletBehaviour>()) behaviour->pooled_ = true;
+            pool_[i] = &copy;
         }
+        bullet = pool_[0].Get();
+        next_ = 1 % size;
+    } else if (size > 0) {
         engine::Ref<engine::GameObject>& slot = pool_[next_];
-        next_ = (next_ + 1) % pool_.size();
+        next_ = (next_ + 1) % size;
         if (slot && !slot->IsDestroyed()) {
             bullet = slot.Get();
             bullet->transform.SetPositionAndRotation(at, facing);
+            // A resting one wakes at rest where it now is.
+            if (!bullet->ActiveSelf()) bullet->SetActive(true);
             if (engine::Rigidbody* body = bullet->TryGetComponent<engine::Rigidbody>()) {
                 body->SetVelocity({0, 0, 0});
                 body->SetAngularVelocity({0, 0, 0});
             }
             combat_detail::RestartEmitters(*bullet); // its tracer again
         } else {
+            // Gone with something else (its scene): made again in its place.
             slot = &engine::Instantiate(*Bullet, at, facing);
             bullet = slot.Get();
+            if (auto* behaviour = bullet->TryGetComponent<BulletBehaviour>()) behaviour->pooled_ = true;
         }
     } else {
         bullet = &engine::Instantiate(*Bullet, at, facing);
@@ -112,8 +136,14 @@ void FireBullet::Reflect(engine::TypeBuilder<FireBullet>& t) {
 // --- BulletBehaviour -------------------------------------------------------------------------------
 
 void BulletBehaviour::OnTriggerEnter(engine::Collider& other) {
-    engine::Log::Info("hit " + other.gameObject.Name() + "!");
-    engine::Destroy(gameObject);
+    // Written on the stack: bullets cross checkpoints and zones all through a fight.
+    char line[96];
+    const auto written = fmt::format_to_n(line, sizeof line, "hit {}!", other.gameObject.Name());
+    engine::Log::Info(std::string_view(line, std::min(written.size, sizeof line)));
+    if (pooled_)
+        gameObject.SetActive(false);
+    else
+        engine::Destroy(gameObject);
 }
 
 // --- LongBomber ------------------------------------------------------------------------------------

@@ -33,6 +33,8 @@ public:
     static void SetTankCamera(TankCameraHits* camera);
     static void ClearTankCamera(TankCameraHits* camera);
     static TankCameraHits* TankCamera();
+    /// Makes the shared bursts of this shell template's explosion now (a level's load).
+    static void PrefillBursts(const engine::GameObject& shell);
 
     static void Reflect(engine::TypeBuilder<TankBullet>& t);
 };
@@ -44,7 +46,9 @@ public:
     /// Must carry a rigid body.
     engine::Ref<engine::GameObject> Bullet;
     /// Bullets kept and sent again, oldest first, so a long fight makes no new objects; 0 makes a new
-    /// one per shot. One gone in a trigger is made again when its turn comes.
+    /// one per shot. The whole pool comes with the first shot, not at start: made then, putting them to
+    /// rest would build the level's pending colliders ahead of its first physics step and so change the
+    /// order of Bullet's world. One that vanished in a trigger rests until its turn comes.
     int poolSize = 0;
 
     /// One bullet from here, pushed along this object's forward by 150 N for the next physics step.
@@ -57,11 +61,15 @@ private:
     std::size_t next_ = 0;
 };
 
-/// A visible bullet: gone as soon as it enters any trigger volume.
+/// A visible bullet: gone as soon as it enters any trigger volume (a pool's rests there instead).
 class BulletBehaviour : public Kv::Kv_Behaviour {
 public:
     void OnTriggerEnter(engine::Collider& other) override;
     static void Reflect(engine::TypeBuilder<BulletBehaviour>&) {}
+
+private:
+    friend class FireBullet;
+    bool pooled_ = false;
 };
 
 /// A suicide soldier: follows the player from 40 m and blows itself up within 4 m.

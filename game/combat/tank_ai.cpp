@@ -1,5 +1,7 @@
 #include "game/combat/tank_ai.h"
 
+#include "game/combat/projectiles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,21 @@ float TankAI::SpeedForDistance(float d) {
 void TankAI::Awake() {
     HeathBar->maxValue = static_cast<float>(Health);
     HeathBar->SetValue(static_cast<float>(Health));
+    // The hull's own material now, not in the frame it burns.
+    if (transform.ChildCount() > 0)
+        if (auto* look = transform.GetChild(0).gameObject.TryGetComponent<engine::MeshRenderer>()) look->GetMaterial();
+}
+
+void TankAI::Start() {
+    // The bursts of its shells made while the level loads, not at its first hit. The shells themselves
+    // are still made at its first shot: made earlier, their colliders' creation order would change which
+    // side of a shell meeting the player's shell takes the contact first, and so the fight.
+    if (const engine::Transform* shell = projectile.Get()) TankBullet::PrefillBursts(shell->gameObject);
+}
+
+int TankAI::ShellPoolSize() const {
+    return shellPoolSize > 0 ? shellPoolSize
+                             : static_cast<int>(std::ceil(kShellFlight / std::max(shotInterval, 0.1f))) + 1;
 }
 
 void TankAI::Update() {
@@ -67,9 +84,7 @@ void TankAI::Shoot() {
 
     const engine::GameObject& original = projectile->gameObject;
     static_cast<void>(*original.GetComponent<engine::Rigidbody>()); // none: the shot ends here
-    const int poolSize = shellPoolSize > 0 ? shellPoolSize
-                                           : static_cast<int>(std::ceil(kShellFlight / std::max(shotInterval, 0.1f))) + 1;
-    engine::GameObject& shell = shells_.Spawn(original, poolSize, barrelOut->Position(), barrelOut->Rotation());
+    engine::GameObject& shell = shells_.Spawn(original, ShellPoolSize(), barrelOut->Position(), barrelOut->Rotation());
     shell.GetComponent<engine::Rigidbody>()->AddForce(barrelOut->Forward() * bulletVelocity,
                                                        engine::ForceMode::VelocityChange);
     if (auto* source = gameObject.TryGetComponent<engine::AudioSource>(); source && FireSound)

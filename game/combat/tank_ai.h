@@ -56,6 +56,7 @@ public:
     engine::Color attackRadiusColor = engine::Color::Red;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
@@ -68,6 +69,7 @@ private:
     void SpeedController();
     void LookAtTarget();
     void Shoot();
+    int ShellPoolSize() const;
 
     engine::ObjectPool shells_;
 };

@@ -23,6 +23,7 @@ constexpr int kPausePanel = 0;
 constexpr int kCompletePanel = 1;
 constexpr int kFailedPanel = 2;
 constexpr int kNoticePanel = 3;
+constexpr int kPointSounds = 8; ///< point sounds at once the level prepares for
 constexpr int kMenuScene = 0;
 constexpr int kSurvivalLevel = 10;
 constexpr int kNoticeLevel = 6;
@@ -65,6 +66,8 @@ void GamePlayManager::Awake() {
 }
 
 void GamePlayManager::Start() {
+    // The level's cries, head shots and blasts sound from sources made now, not one by one in the fight.
+    engine::AudioSource::PreparePointSources(kPointSounds);
     ApplySoundSetting(engine::Settings::GetString(keys::Audio, keys::words::On));
     const int gun = engine::Settings::GetInt(keys::CurrentSelectedGun, 0);
     if (StoredLevel() == kNoticeLevel && gun != 2 && gun != 3) Panel_Refrences[kNoticePanel]->SetActive(true);

@@ -1,12 +1,13 @@
 // Whole gameplay on the real content, headless: the crosshair's frame against 30 soldiers with hit
-// zones, and one steady frame of the busiest level with the autopilot fighting it. Each reports its heap
-// allocations per frame. The runner's timeline (a line per kill, kept for the tests) is not part of the
+// zones, one steady frame of the busiest level with the autopilot fighting it, and every level played
+// through. Each reports its heap allocations per frame (malloc's, so Bullet's count). The runner's timeline (a line per kill, kept for the tests) is not part of the
 // game's frame: the gameplay frame is measured with its listeners taken off.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/runner/play.h"
 #include "bench/support/alloc_counter.h"
@@ -14,6 +15,7 @@
 #include "game/combat/building_destroy.h"
 #include "game/combat/color_crosshair_by_target.h"
 #include "game/flow/enemy_count_manager.h"
+#include "game/flow/game_play_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/settings/settings.h"
 #include "platform/kits/fps/movement.h"
@@ -26,7 +28,7 @@ namespace {
 /// mission has gone on for `seconds` of game time.
 class LevelRun {
 public:
-    LevelRun(int level, bool holdStill, double seconds) {
+    LevelRun(int level, bool holdStill, double seconds, bool needPlayer = true) {
         runner::PlayOptions options;
         options.session.contentDir = FPS_CONTENT_DIR;
         options.session.memoryStore = true;
@@ -45,7 +47,7 @@ public:
             if (started >= 0 && Engine().GetClock().time - started >= seconds) break;
         }
         player = Engine().FindObjectOfType<kits::fps::FPSPlayer>();
-        ok = ok && started >= 0 && player;
+        ok = ok && started >= 0 && (player || !needPlayer);
         // Nothing the enemies do ends the measured part early.
         if (player) player->maximumHitPoints = player->hitPoints = 1e9f;
     }
@@ -137,5 +139,48 @@ void BM_GameplayFrame(benchmark::State& state) {
 }
 // A fixed count of frames: the fight lasts about twenty seconds of game time.
 BENCHMARK(BM_GameplayFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// Every level from the menu, from 3 s into its mission to its end, with the autopilot playing (kept alive
+// on foot): the allocations of each frame, the mission's last 6 s left out (the unlock, the achievements
+// and the analytics of its end, then the results). What allocates here is a level event that makes
+// something the first time: a segment's objects coming on, a pool's first use.
+void BM_LevelSteadyPlay(benchmark::State& state) {
+    LevelRun level(static_cast<int>(state.range(0)), /*holdStill=*/false, 3, /*needPlayer=*/false);
+    auto* flow = level.Engine().FindObjectOfType<GamePlayManager>();
+    if (!level.ok || !flow) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    for (auto* npc : level.Engine().FindObjectsOfType<kits::fps::CharacterDamage>(true))
+        npc->onDie.RemoveAllListeners();
+    constexpr std::size_t kEnd = 6 * 60;
+    std::vector<std::uint32_t> made(60 * 400, 0);
+    std::size_t frames = 0;
+    auto over = [&] {
+        for (int panel : {1, 2}) // complete, failed
+            if (panel < flow->Panel_Refrences.Length())
+                if (auto* p = flow->Panel_Refrences[panel].Get(); p && p->ActiveInHierarchy()) return true;
+        return false;
+    };
+    for (auto _ : state) {
+        while (frames < made.size() && !over()) {
+            const std::uint64_t before = bench_support::AllocationCount();
+            level.run->Pilot()->Act();
+            level.run->Session().Step();
+            made[frames++] = static_cast<std::uint32_t>(bench_support::AllocationCount() - before);
+        }
+    }
+    const std::size_t counted = frames > kEnd ? frames - kEnd : 0;
+    std::uint64_t allocations = 0, allocating = 0;
+    for (std::size_t i = 0; i < counted; ++i) {
+        allocations += made[i];
+        allocating += made[i] > 0;
+    }
+    state.counters["allocs_per_frame"] = counted ? double(allocations) / double(counted) : 0;
+    state.counters["frames_allocating"] = double(allocating);
+    state.counters["frames"] = double(counted);
+    state.counters["ended"] = over();
+}
+BENCHMARK(BM_LevelSteadyPlay)->DenseRange(1, 11)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -117,13 +117,47 @@ bool AudioSource::IsAudible() const {
     return IsPlaying() && !mute && (ignoreListenerPause || !AudioListener::Pause());
 }
 
+namespace {
+// The sources of the clips played at a point: one is played again once its clip has ended, so a fight
+// full of shots and cries makes no objects once as many have sounded at once as ever will.
+struct PointSources {
+    std::vector<Ref<AudioSource>> sources;
+};
+
+AudioSource& PointSource() {
+    auto& sources = CurrentState<PointSources>().sources;
+    for (const Ref<AudioSource>& r : sources)
+        if (AudioSource* s = r.Get(); s && s->IsActiveAndEnabled() && !s->IsPlaying()) return *s;
+    std::erase_if(sources, [](const Ref<AudioSource>& r) { return !r; }); // gone with their scene
+    GameObject& holder = Engine::Current().CreateObject("One shot audio");
+    auto& source = holder.AddComponent<AudioSource>();
+    source.playOnAwake = false;
+    sources.push_back(&source);
+    return source;
+}
+} // namespace
+
+void AudioSource::PreparePointSources(int count) {
+    std::vector<AudioSource*> made;
+    for (int i = 0; i < count; ++i) {
+        AudioSource& s = PointSource();
+        s.playing_ = true; // held while the others are found
+        s.clipEnd_ = std::numeric_limits<double>::infinity();
+        made.push_back(&s);
+    }
+    for (AudioSource* s : made)
+        s->playing_ = false;
+}
+
 AudioSource* AudioSource::PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume, float spatialBlend,
                                           float pitch, float minDistance, float maxDistance) {
     if (!clip) return nullptr;
-    GameObject& holder = Engine::Current().CreateObject("One shot audio");
-    holder.transform.SetPosition(position);
-    auto& source = holder.AddComponent<AudioSource>();
-    source.playOnAwake = false;
+    AudioSource& source = PointSource();
+    source.transform.SetPosition(position);
+    source.loop = false;
+    source.mute = false;
+    source.ignoreListenerPause = false;
+    source.oneShotEnd_ = 0;
     source.clip = clip;
     source.volume = volume;
     source.spatialBlend = spatialBlend;
@@ -133,8 +167,6 @@ AudioSource* AudioSource::PlayClipAtPoint(AudioClip* clip, Vector3 position, flo
     source.playing_ = true;
     source.clipEnd_ = source.EndOf(*clip);
     source.Record(*clip, AudioPlayKind::AtPoint, 1, position);
-    float rate = std::fabs(pitch);
-    Destroy(holder, rate < 1e-4f ? clip->length : clip->length / rate);
     return &source;
 }
 

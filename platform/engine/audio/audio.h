@@ -92,10 +92,13 @@ public:
     /// Playing, not muted, and not silenced by the listener pause.
     bool IsAudible() const;
 
-    /// A temporary object at the point plays the clip and is destroyed when it ends; nullptr without a clip.
+    /// A source of the engine's own ("One shot audio", in the current scene) plays the clip at the point;
+    /// it plays another once the clip has ended. nullptr without a clip.
     static AudioSource* PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume = 1,
                                         float spatialBlend = 1, float pitch = 1, float minDistance = 1,
                                         float maxDistance = 500);
+    /// Makes sure that many point sources are free to play at once (a level's load).
+    static void PreparePointSources(int count);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/core/function_ref.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/input.h"
 #include "platform/engine/core/random.h"
@@ -134,7 +135,7 @@ public:
     void Awaken(GameObject& root);
 
     /// Every live object in hierarchy order: persistent ones first, then scenes in load order, depth first.
-    void ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive = true) const;
+    void ForEachObject(FunctionRef<void(GameObject&)> visit, bool includeInactive = true) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     GameObject* FindByName(std::string_view name) const;

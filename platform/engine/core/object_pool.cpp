@@ -31,7 +31,7 @@ int ObjectPool::Count() const {
     }));
 }
 
-GameObject& ObjectPool::Spawn(const GameObject& original, int capacity, Vector3 position, Quaternion rotation) {
+void ObjectPool::Fill(const GameObject& original, std::size_t wanted, Vector3 position, Quaternion rotation) {
     if (original.Id() != original_) {
         for (Ref<GameObject>& item : items_)
             if (item && !item->IsDestroyed() && !item->ActiveSelf()) Destroy(*item);
@@ -39,20 +39,29 @@ GameObject& ObjectPool::Spawn(const GameObject& original, int capacity, Vector3 
         spawned_.clear();
         original_ = original.Id();
     }
-    const std::size_t wanted = static_cast<std::size_t>(std::max(1, capacity));
     if (items_.capacity() < wanted) {
         items_.reserve(wanted);
         spawned_.reserve(wanted);
     }
-    // The whole pool at its first use, so that the fight after it makes nothing new.
-    if (items_.empty())
-        while (items_.size() < wanted) {
-            GameObject& copy = Instantiate(original, position, rotation);
-            copy.SetActive(false);
-            Remember(copy);
-            items_.push_back(&copy);
-            spawned_.push_back(0);
-        }
+    if (!items_.empty()) return;
+    while (items_.size() < wanted) {
+        GameObject& copy = Instantiate(original, position, rotation);
+        copy.SetActive(false);
+        Remember(copy);
+        items_.push_back(&copy);
+        spawned_.push_back(0);
+    }
+}
+
+void ObjectPool::Prefill(const GameObject& original, int capacity) {
+    Fill(original, static_cast<std::size_t>(std::max(1, capacity)), original.transform.Position(),
+         original.transform.Rotation());
+}
+
+GameObject& ObjectPool::Spawn(const GameObject& original, int capacity, Vector3 position, Quaternion rotation) {
+    const std::size_t wanted = static_cast<std::size_t>(std::max(1, capacity));
+    // The whole pool at its first use at the latest, so that the fight after it makes nothing new.
+    Fill(original, wanted, position, rotation);
     // A resting copy if there is one (one destroyed with its scene is made again in its place), else a new
     // one while there is room, else the copy in use longest.
     std::size_t pick = items_.size();

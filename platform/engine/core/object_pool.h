@@ -23,10 +23,15 @@ public:
     /// A resting copy of `original` placed here and woken; while fewer than `capacity` exist, a new copy;
     /// else the one in use longest is taken back. Another template than before starts the pool afresh.
     GameObject& Spawn(const GameObject& original, int capacity, Vector3 position, Quaternion rotation);
+    /// Makes the whole pool now, resting at the template's placement (a level's load), so that its first
+    /// Spawn makes nothing; a pool already made is left as it is.
+    void Prefill(const GameObject& original, int capacity);
     /// Copies made that still exist.
     int Count() const;
 
 private:
+    void Fill(const GameObject& original, std::size_t wanted, Vector3 position, Quaternion rotation);
+
     ObjectId original_;
     std::vector<Ref<GameObject>> items_;
     std::vector<std::uint64_t> spawned_; ///< per copy, when it was last spawned (a count of spawns)

@@ -527,7 +527,7 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
     orderDirty_ = true;
 }
 
-void Engine::ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive) const {
+void Engine::ForEachObject(FunctionRef<void(GameObject&)> visit, bool includeInactive) const {
     auto walk = [&](auto& self, GameObject& g) -> void {
         if (g.destroyed_ || (!includeInactive && !g.activeInHierarchy_)) return;
         visit(g);

@@ -322,12 +322,23 @@ bool NavMeshSurface::MoveAlongSurface(Vector3 from, Vector3 to, Vector3& result)
 }
 
 NavMeshSurface* NavMeshSurface::Find(Vector3 point) {
-    for (NavMeshSurface* s : FindObjectsOfType<NavMeshSurface>()) {
-        if (!s->Enabled()) continue;
-        s->EnsureBuilt();
-        if (s->Covers(point)) return s;
-    }
-    return nullptr;
+    // Walked in place, not gathered into a list: agents and drivers ask in play.
+    NavMeshSurface* found = nullptr;
+    Engine::Current().ForEachObject(
+        [&](GameObject& g) {
+            if (found) return;
+            for (const auto& c : g.Components()) {
+                auto* s = dynamic_cast<NavMeshSurface*>(c.get());
+                if (!s || !s->IsAlive() || !s->Enabled()) continue;
+                s->EnsureBuilt();
+                if (s->Covers(point)) {
+                    found = s;
+                    return;
+                }
+            }
+        },
+        false);
+    return found;
 }
 
 void NavMeshSurface::Reflect(TypeBuilder<NavMeshSurface>& t) {

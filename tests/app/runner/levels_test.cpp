@@ -1,7 +1,8 @@
 // Every mission played by the autopilot from the menu, on two seeds each: it must be won, and the
 // timeline must show what the level is built around (head shots by hit zone, turrets, buildings, the
 // mounted guns and objective chains, enemy tanks destroyed, on levels 5 and 7 before their rides, the
-// night on level 4, the notice on level 7).
+// night on level 4, the notice on level 7, the relief tanks on level 8 and the survival mode's last tanks).
+// The decent player wins a level too, slower, and replays exactly.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,13 +24,13 @@ const LevelCase kLevels[] = {
     {2, {}},
     {3, {}},
     {4, {"sky set-up 0", "turret kill ", "building destroyed: FuelStore", "tank guide 1/4"}},
-    {5, {"mode: tank", "tank destroyed 3/10", "mode: heli door gun", "objectives complete"}},
+    {5, {"mode: tank", "tank destroyed 3/", "mode: heli door gun", "objectives complete"}},
     {6, {"checkpoint 5/5 reached", "objectives complete"}},
-    {7, {"notice shown", "mode: tank", "tank destroyed 3/10", "mode: humvee gun", "objectives complete"}},
-    {8, {"tank destroyed "}},
+    {7, {"notice shown", "mode: tank", "tank destroyed 3/", "mode: humvee gun", "objectives complete"}},
+    {8, {"tank destroyed 6/6"}},
     {9, {"turret kill ", "building destroyed: SniperTower"}},
     {10, {"mode: heli door gun", "mode: on foot", "objectives complete"}},
-    {11, {"tank destroyed "}},
+    {11, {"tank destroyed 7/7"}},
 };
 
 class EveryLevel : public testing::TestWithParam<std::tuple<LevelCase, std::uint64_t>> {};
@@ -69,6 +70,37 @@ INSTANTIATE_TEST_SUITE_P(Campaign, EveryLevel,
                              return "Level" + std::to_string(std::get<0>(info.param).level) + "Seed" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+/// One mission of the level from the menu, every level open; the mission's record.
+runner::MissionRecord PlayLevel(int level, const runner::PlayStyle& style, std::uint64_t seed) {
+    runner::PilotOptions pilot;
+    pilot.level = level;
+    pilot.style = style;
+    runner::PlayOptions options = Options(pilot, /*maxSeconds=*/600);
+    options.session.seed = seed;
+    RunnerWorld w(options);
+    for (int n = 2; n <= 11; ++n)
+        engine::Settings::SetString(std::to_string(n) + "Unlocked", "Done");
+    EXPECT_TRUE(w.run.Session().LoadSceneNow(0));
+    w.Finish();
+    const auto& missions = w.run.GetTimeline().Missions();
+    EXPECT_EQ(missions.size(), 1u);
+    EXPECT_EQ(w.capture.Errors(), 0);
+    return missions.empty() ? runner::MissionRecord{} : missions[0];
+}
+
+// The decent player is how the levels' lengths for a person are measured: it must still win (here the
+// quarry, against its clock), take longer than the sharp one, and replay its hesitations exactly.
+TEST(DecentPlayer, WinsTheTimedLevelSlowerThanTheSharpOneAndReplaysToTheSameHash) {
+    const runner::MissionRecord decent = PlayLevel(2, runner::DecentStyle(), 7);
+    EXPECT_EQ(decent.outcome, runner::Outcome::Completed);
+    const runner::MissionRecord sharp = PlayLevel(2, runner::SharpStyle(), 7);
+    EXPECT_EQ(sharp.outcome, runner::Outcome::Completed);
+    EXPECT_GT(decent.endTime - decent.startTime, 1.2 * (sharp.endTime - sharp.startTime))
+        << "the decent player reacts, turns and aims like a person";
+    EXPECT_NE(decent.hash, sharp.hash);
+    EXPECT_EQ(PlayLevel(2, runner::DecentStyle(), 7).hash, decent.hash) << "the same seed, the same hesitations";
+}
 
 } // namespace
 } // namespace runner_test

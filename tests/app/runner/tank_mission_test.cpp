@@ -23,7 +23,7 @@ struct TankLevelCase {
     int enemies;
 };
 // The survival mode's tanks come one after another.
-const TankLevelCase kTankLevels[] = {{8, "Level8", 3}, {11, "Survival", 5}};
+const TankLevelCase kTankLevels[] = {{8, "Level8", 6}, {11, "Survival", 7}};
 
 /// Whether a point stands inside a collider's box, seen from above.
 bool Inside(const engine::Bounds& b, engine::Vector3 p) {

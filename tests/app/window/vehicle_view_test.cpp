@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/window/animation.h"
+#include "app/window/effects.h"
 #include "app/window/model_view.h"
 #include "app/window/scene_view.h"
 #include "game/combat/tank_ai.h"
@@ -76,13 +77,8 @@ protected:
 };
 
 // The player's tank as the levels build it: hull and track boxes, a turret box with the gun pivot and the
-// barrel under it, and the waypoint arrow (a behaviour of its own) that must stay in view.
-struct PlayerTank {
-    GameObject* root;
-    GameObject* turret;
-    GameObject* gun;
-};
-
+// barrel under it, the waypoint arrow (drawn as an arrow by its own controller) and something else with a
+// behaviour of its own (a beacon here), which must stay in view as the game draws it.
 TEST_F(VehicleViewTest, ThePlayersTankIsItsModelWithTurretAndGunWhereTheGamePointsThem) {
     auto& root = Empty("PlayerTank", nullptr, {5, 0.3f, -2});
     Box("Hull", &root, {0, 0.9f, 0});
@@ -91,14 +87,18 @@ TEST_F(VehicleViewTest, ThePlayersTankIsItsModelWithTurretAndGunWhereTheGamePoin
     auto& gun = Empty("Gun", &turret, {0, 0.1f, 1.3f});
     Box("Barrel", &gun, {0, 0, 1.7f});
     auto& pointer = Empty("Pointer", &root, {0, 5, 0});
-    pointer.AddComponent<Waypoint>();
-    Box("Arrow", &pointer);
+    auto& arrow = Box("Arrow", &pointer);
+    pointer.AddComponent<WaypointController>().waypointArrow = &arrow.transform;
+    auto& beacon = Empty("Beacon", &root, {0, 3, -3});
+    beacon.AddComponent<Waypoint>();
+    Box("Lamp", &beacon);
     root.AddComponent<kits::tank::TankController>();
     auto& guns = root.AddComponent<kits::tank::TankGunController>();
     guns.turret = &turret.transform;
     guns.barrel = &gun.transform;
 
-    EXPECT_EQ(Drawn(), std::vector<std::string>{"Arrow"});
+    EXPECT_EQ(Drawn(), std::vector<std::string>{"Lamp"});
+    EXPECT_EQ(PiecesOf(arrow, FindModel("arrow", 0)).size(), FindModel("arrow", 0)->pieces.size());
     const frontend::Model* model = FindModel("tank", 1);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(PiecesOf(root, model).size(), model->pieces.size());
@@ -227,6 +227,53 @@ TEST_F(VehicleViewTest, TheRidesThePlayerStateNamesAreTheHelicopterAndTheHumveeW
     heli.SetActive(false);
     Drawn();
     EXPECT_TRUE(PiecesOf(heli, FindModel("heli", 0)).empty());
+}
+
+// A tank's shot shows as a blast at its muzzle; a destroyed enemy tank blows up once, then burns and
+// smokes for as long as it stands there, in place of the game's fire ball.
+TEST_F(VehicleViewTest, TankShotsBlastFromTheMuzzleAndWrecksBurn) {
+    auto& tank = Empty("PlayerTank", nullptr);
+    auto& muzzle = Empty("Muzzle", &tank, {0, 2, 4.7f});
+    auto& guns = tank.AddComponent<kits::tank::TankGunController>();
+    guns.muzzle = &muzzle.transform;
+    auto& mover = Empty("Tank1", nullptr, {30, 0, 0});
+    auto& upper = Empty("Turret", &mover, {0, 1.2f, 0});
+    auto& fireBall = Box("Explosion", &mover, {0, 2, 0});
+    auto& ai = upper.AddComponent<TankAI>();
+    ai.Explode = &fireBall;
+    ai.Health = 1;
+
+    frontend::Effects effects;
+    std::vector<frontend::Quad> quads;
+    auto near = [&](Vector3 at, float within, frontend::QuadShape shape) {
+        effects.Quads(quads);
+        return std::count_if(quads.begin(), quads.end(), [&](const frontend::Quad& q) {
+            return q.shape == shape && glm::length(q.center - at) < within;
+        });
+    };
+    double t = 1;
+    auto step = [&] {
+        frontend::CollectModels(animator, nullptr, frame);
+        effects.Watch(t, nullptr, frame);
+        t += 1.0 / 60;
+    };
+    step();
+    EXPECT_EQ(near(muzzle.transform.Position(), 2, frontend::QuadShape::Flash), 0);
+    guns.shotsFired = 1;
+    step();
+    EXPECT_EQ(near(muzzle.transform.Position(), 2, frontend::QuadShape::Flash), 1) << "one blast per shot";
+    step();
+    EXPECT_EQ(near(muzzle.transform.Position(), 2, frontend::QuadShape::Flash), 1) << "and no second one";
+
+    EXPECT_EQ(near(upper.transform.Position(), 4, frontend::QuadShape::Smoke), 0);
+    ai.Health = 0; // IsAlive is already false: the killing hit clears it
+    step();
+    EXPECT_EQ(near(upper.transform.Position(), 3, frontend::QuadShape::Flash), 1) << "the wreck blows up";
+    for (int k = 0; k < 120; ++k)
+        step();
+    EXPECT_EQ(near(upper.transform.Position(), 3, frontend::QuadShape::Flash), 0) << "once";
+    EXPECT_GE(near(upper.transform.Position(), 12, frontend::QuadShape::Smoke), 5) << "then smokes";
+    EXPECT_NE(std::find(frame.covered.begin(), frame.covered.end(), &fireBall), frame.covered.end());
 }
 
 } // namespace

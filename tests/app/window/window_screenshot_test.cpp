@@ -31,6 +31,8 @@
 #include "app/window/combat_feedback.h"
 #include "app/window/interface_walk.h"
 #include "app/window/models.h"
+#include "game/flow/keys.h"
+#include "platform/engine/settings/settings.h"
 #include "app/host/game_host.h"
 #include "app/window/device_input.h"
 #include "platform/engine/physics/physics.h"
@@ -727,6 +729,57 @@ TEST_F(WindowScreenshotTest, TheWindowPlaysThroughTheSoundDeviceAndAudioOffIsSil
         else
             EXPECT_LT(loudness, 1e-4) << "sound with Audio Off: " << wave;
     }
+}
+
+// A tank level from behind the player's tank: the tank model's recognition panel on the engine deck in
+// the lower middle. The level's objects are grey boxes; drawn as boxes, it has no such panel.
+TEST_F(WindowScreenshotTest, ATankLevelShowsThePlayersTankAsItsModel) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    {
+        // The tank level open, as after playing up to it.
+        runner::GameSession game;
+        runner::SessionOptions so;
+        so.dataDir = data_.Path().string();
+        ASSERT_FALSE(game.Open(so));
+        for (int level = 2; level <= 8; ++level)
+            engine::Settings::SetString(keys::Unlocked(level), keys::words::Done);
+    }
+    const std::string name = "tank_level.png";
+    const std::string command = "DISPLAY=" + server_->Display() + " ASAN_OPTIONS=detect_leaks=0 timeout -k 5 240 '" +
+                                std::string(FPS_WINDOW_BINARY) + "' --size 1280x720 --data-dir '" +
+                                data_.Path().string() + "' --no-sound --frame-time 0.0166667 --screenshot '" +
+                                Artifact(name) + "' --autopilot --level 8 --frames 250 >'" + Artifact(name) +
+                                ".log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << Artifact(name) << ".log";
+    const Picture p(Artifact(name));
+    ASSERT_TRUE(p.Loaded());
+    // The panel's orange, lit or in shade: red well over green, green over blue (not the sand, the dirt
+    // or the yellow waypoint arrow).
+    const engine::Color panel = frontend::RecognitionPanel();
+    ASSERT_GT(panel.r - panel.g, 0.25f);
+    int orange = 0;
+    for (int y = 400; y < 660; ++y)
+        for (int x = 420; x < 860; ++x) {
+            const Rgb c = p.At(x, y);
+            if (c.r - c.b > 120 && c.r > c.g + 50 && c.g > c.b) ++orange;
+        }
+    EXPECT_GE(orange, 600) << "no tank model behind the chase camera in " << Artifact(name);
+}
+
+// The armory's gun on display sits in the store panel, a 3-D object in front of the menu's camera: it
+// must show over the menu's opaque backdrop, between the previous and next buttons.
+TEST_F(WindowScreenshotTest, TheArmoryShowsItsGunOverTheMenusBackdrop) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    ASSERT_EQ(Shoot("armory.png", "--frames 40 --click 640,450,10"), 0) << "see " << Artifact("armory.png.log");
+    const Picture p(Artifact("armory.png"));
+    ASSERT_TRUE(p.Loaded());
+    int metal = 0; // the gun's dark steel; the backdrop and the panel's texts are light
+    for (int y = 280; y < 440; y += 2)
+        for (int x = 480; x < 800; x += 2) {
+            const Rgb c = p.At(x, y);
+            if (c.r + c.g + c.b < 120) ++metal;
+        }
+    EXPECT_GE(metal, 150) << "no gun on display in " << Artifact("armory.png");
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST(FireBullet, EachShotOfTheKitWeaponSendsABulletThatVanishesInATrigger) {
     EXPECT_EQ(w.capture.Errors(), 0) << w.ErrorLines();
 }
 
-TEST(FireBullet, APoolSendsItsBulletsAgainOldestFirstAndRemakesOneGoneInATrigger) {
+TEST(FireBullet, APoolSendsItsBulletsAgainOldestFirstAndOneGoneInATriggerRestsUntilItsTurn) {
     CombatWorld w;
     w.Template("BulletTemplate", R"({"tag": "Weapon", "components": [
               {"type": "SphereCollider", "fields": {"radius": 0.05}},
@@ -154,10 +154,11 @@ TEST(FireBullet, APoolSendsItsBulletsAgainOldestFirstAndRemakesOneGoneInATrigger
               {"type": "ParticleEmitter", "fields": {"duration": 0.05, "rateOverTime": 200, "startLifetime": 0.05}}]})");
     w.Load(combat_test::Replaced(VisibleBulletRange(), R"({"Bullet": {"asset": "BulletTemplate"}})",
                                  R"({"Bullet": {"asset": "BulletTemplate"}, "poolSize": 2})"));
-    auto bullets = [&] {
+    auto bullets = [&](bool flying = true) {
         std::vector<engine::GameObject*> found;
         w.engine.ForEachObject([&](engine::GameObject& g) {
-            if (!g.IsDestroyed() && g.Name() == "BulletTemplate") found.push_back(&g);
+            if (!g.IsDestroyed() && g.Name() == "BulletTemplate" && (!flying || g.ActiveInHierarchy()))
+                found.push_back(&g);
         });
         return found;
     };
@@ -183,20 +184,25 @@ TEST(FireBullet, APoolSendsItsBulletsAgainOldestFirstAndRemakesOneGoneInATrigger
     EXPECT_LT(body->Velocity().x, 80);
     EXPECT_GT(engine::Length(other->transform.Position()), 10) << "the younger one flies on";
 
-    // Into the trigger: the one that vanishes there is made again at its turn.
+    // Into the trigger: the one that vanishes there rests, and goes out again at its turn.
     w.Seconds(0.2); // the gun's rate of fire
     w.Aim({0, 1.7f, 12});
     gun.Fire(); // the second slot's bullet, now at the trigger
     w.Seconds(0.5);
     ASSERT_EQ(bullets().size(), 1u) << "gone in the trigger";
+    EXPECT_EQ(bullets(false).size(), 2u) << "resting, not destroyed";
+    EXPECT_TRUE(w.capture.Contains("hit Zone!"));
     w.Aim({12, 1.7f, 0});
-    gun.Fire(); // the first slot's: alive, sent again
+    gun.Fire(); // the first slot's: flying, sent again
     w.Seconds(0.2);
-    EXPECT_EQ(bullets().size(), 1u);
+    ASSERT_EQ(bullets().size(), 1u);
     EXPECT_EQ(bullets()[0], oldest);
-    gun.Fire(); // the second slot's: gone, made again
-    w.Frames(1);
+    gun.Fire(); // the second slot's: resting, woken
+    w.Frames(2);
     EXPECT_EQ(bullets().size(), 2u);
+    EXPECT_EQ(bullets(false).size(), 2u) << "none made again";
+    EXPECT_LT(engine::Length(other->transform.Position() - muzzle), 5) << "woken at the muzzle";
+    EXPECT_GT(other->GetComponent<engine::Rigidbody>()->Velocity().x, 30) << "and pushed";
     EXPECT_EQ(w.capture.Errors(), 0) << w.ErrorLines();
 }
 

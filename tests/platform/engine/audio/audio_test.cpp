@@ -145,20 +145,33 @@ TEST_F(AudioTest, DisabledSourcesPlayNothingAndDisablingStops) {
     EXPECT_TRUE(s.IsPlaying()) << "plays on enable";
 }
 
-TEST_F(AudioTest, ClipAtPointPlaysThereAndCleansUpAfterTheClip) {
+TEST_F(AudioTest, ClipAtPointPlaysThereAndItsSourcePlaysAnotherOnceTheClipHasEnded) {
     AudioSource* s = AudioSource::PlayClipAtPoint(&shot, {1, 2, 3}, 0.7f);
     ASSERT_NE(s, nullptr);
-    Ref<GameObject> holder(&s->gameObject);
     const AudioPlayRecord& r = AudioLog::Records().back();
     EXPECT_EQ(r.kind, AudioPlayKind::AtPoint);
     EXPECT_EQ(r.position, (Vector3{1, 2, 3}));
     EXPECT_FLOAT_EQ(r.volume, 0.7f);
     EXPECT_FLOAT_EQ(r.spatialBlend, 1);
     engine.StepSeconds(0.9);
-    EXPECT_TRUE(holder);
+    EXPECT_TRUE(s->IsPlaying());
+    AudioSource* during = AudioSource::PlayClipAtPoint(&shot, {4, 5, 6}, 0.5f, 0);
+    ASSERT_NE(during, nullptr);
+    EXPECT_NE(during, s) << "a second source while the first still sounds";
     engine.StepSeconds(0.2);
-    EXPECT_FALSE(holder);
+    EXPECT_FALSE(s->IsPlaying()) << "the clip has ended";
+    AudioSource* again = AudioSource::PlayClipAtPoint(&shot, {7, 8, 9}, 0.6f);
+    EXPECT_EQ(again, s) << "the free one plays again: a fight makes no new sources";
+    EXPECT_TRUE(again->IsPlaying());
+    EXPECT_EQ(again->transform.Position(), (Vector3{7, 8, 9}));
+    EXPECT_FLOAT_EQ(AudioLog::Records().back().spatialBlend, 1) << "this call's settings, not the last one's";
     EXPECT_EQ(AudioSource::PlayClipAtPoint(nullptr, {0, 0, 0}), nullptr);
+
+    AudioSource::PreparePointSources(4);
+    int sources = 0;
+    for (AudioSource* each : engine.FindObjectsOfType<AudioSource>())
+        sources += each->gameObject.Name() == "One shot audio";
+    EXPECT_EQ(sources, 6) << "four free besides the two still sounding";
 }
 
 } // namespace
