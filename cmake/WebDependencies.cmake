@@ -14,6 +14,9 @@ add_compile_options(-fwasm-exceptions)
 # Its libc++ has the coroutine types under std::experimental only (platform/engine/core/routine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
+# __FILE__ (the tests' failure lines) relative to the checkout, so ccache hits from another clone: unity
+# batches include their sources by absolute path.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 set(FPS_WEB_INCLUDE "${CMAKE_BINARY_DIR}/web-include")
 file(MAKE_DIRECTORY "${FPS_WEB_INCLUDE}")

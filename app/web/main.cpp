@@ -189,6 +189,7 @@ bool WebFrontend::Start() {
     ImFont* font = io.Fonts->AddFontFromFileTTF("/fonts/DejaVuSans.ttf", 48.0f);
     ImGui::StyleColorsDark();
     painter_.SetFont(font);
+    painter_.SetContentFolder("/content");
     if (!renderer_.Init() || !interface_.Init()) return false;
 
     input_ = std::make_unique<frontend::DeviceInput>("/content/input/touch_controls.json");
@@ -302,9 +303,7 @@ bool WebFrontend::Pilot(int framesPerStep) {
         touch.AddJoystick(stick.name, "fps-web idle x", "fps-web idle y");
     fingers.Cancel();
     keys.reset();
-    runner::PilotOptions options;
-    options.missions = 1;
-    pilot_ = std::make_unique<runner::Autopilot>(*session_, options);
+    pilot_ = std::make_unique<runner::Autopilot>(*session_, runner::PilotOptions{});
     pilotFrames_ = std::clamp(framesPerStep, 1, 600);
     return true;
 }
@@ -408,9 +407,11 @@ std::string WebFrontend::Status() {
     using engine::Settings;
     status_ = fmt::format(
         R"({{"scene":{},"frames":{},"time":{:.2f},"size":[{:.0f},{:.0f},{:.3f}],"fingers":{},"piloted":{},"unsaved":{},"player":{},"gun":{},"sounds":{},"controls":{},"keys":{{"PlayGame":{},"ChapterSelected":{},"LevelSelected":{},"Coins":{},"2Unlocked":{}}}}})",
-        host_->SceneIndex(), frames_, engine.GetClock().time, cssWidth_, cssHeight_, ratio_, fingers.Count(), pilot_ != nullptr, changedAt_ >= 0, player, gun,
-        soundsSeen_, controls, Settings::GetInt("PlayGame", -1), Settings::GetInt("ChapterSelected", -1),
-        Settings::GetInt("LevelSelected", -1), Settings::GetInt("Coins", -1), Settings::HasKey(keys::Unlocked(2)));
+        host_->SceneIndex(), frames_, engine.GetClock().time, cssWidth_, cssHeight_, ratio_, fingers.Count(),
+        pilot_ != nullptr, changedAt_ >= 0, player, gun, soundsSeen_, controls,
+        Settings::GetInt("PlayGame", -1), Settings::GetInt("ChapterSelected", -1),
+        Settings::GetInt("LevelSelected", -1), Settings::GetInt("Coins", -1),
+        Settings::HasKey(keys::Unlocked(2)));
     return status_;
 }
 

@@ -2,13 +2,27 @@
 
 #include <imgui.h>
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#include <emscripten.h>
+#else
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+#include <stb/stb_image.h>
+#endif
+
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/window/ad_layout.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/log/log.h"
 #include "platform/engine/ui/gui.h"
 #include "platform/services/services.h"
 
@@ -44,15 +58,32 @@ void Text(ImDrawList* list, ImFont* font, const Rect& r, float size, Color color
                   text.c_str() + text.size(), wrap);
 }
 
-// An icon-font glyph centred in the rect, filling most of its shorter side.
-void Icon(ImDrawList* list, ImFont* font, const Rect& r, std::uint32_t code, Color color) {
+// An icon-font glyph centred in the rect, filling most of its shorter side, turned clockwise by degrees
+// about the rect's centre (a pointer hand aimed at a button).
+void Icon(ImDrawList* list, ImFont* font, const Rect& r, std::uint32_t code, Color color, float degrees = 0,
+          bool shadow = false) {
     if (!font || !font->FindGlyphNoFallback(static_cast<ImWchar>(code))) return;
     char utf8[4] = {static_cast<char>(0xe0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3f)),
                     static_cast<char>(0x80 | (code & 0x3f)), 0};
     const float size = std::min(r.width, r.height) * 0.62f;
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, utf8);
-    list->AddText(font, size, {std::floor(r.x + (r.width - extent.x) * 0.5f), std::floor(r.y + (r.height - extent.y) * 0.5f)},
-                  ToU32(color), utf8);
+    const int first = list->VtxBuffer.Size;
+    const ImVec2 at{std::floor(r.x + (r.width - extent.x) * 0.5f), std::floor(r.y + (r.height - extent.y) * 0.5f)};
+    // A glyph on no tile of its own gets a soft shadow, so it reads over a bright sky or sand too.
+    if (shadow) {
+        const float off = std::max(1.0f, size * 0.05f);
+        list->AddText(font, size, {at.x + off, at.y + off}, ToU32({0, 0, 0, 0.55f * color.a}), utf8);
+    }
+    list->AddText(font, size, at, ToU32(color), utf8);
+    if (std::fabs(degrees) < 0.01f) return;
+    // The glyph's own quad turned in place: text has no rotation of its own.
+    const float a = degrees * engine::Deg2Rad, c = std::cos(a), s = std::sin(a);
+    const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+    for (int i = first; i < list->VtxBuffer.Size; ++i) {
+        ImVec2& p = list->VtxBuffer[i].pos;
+        const float dx = p.x - cx, dy = p.y - cy;
+        p = {cx + dx * c - dy * s, cy + dx * s + dy * c};
+    }
 }
 
 // A gun class's side view, muzzle to the right, from boxes in the rect's unit square (x right, y down).
@@ -86,10 +117,26 @@ void GunSilhouette(ImDrawList* list, const Rect& r, std::string_view gun, Color 
     else draw(rifle, std::size(rifle));
 }
 
-void Image(ImDrawList* list, ImFont* font, const UiItem& item, Color color) {
+void Image(ImDrawList* list, ImFont* font, const UiItem& item, Color color, unsigned picture) {
     Rect r = item.rect;
-    r.width *= std::clamp(item.fill, 0.0f, 1.0f);
+    const float fill = std::clamp(item.fill, 0.0f, 1.0f);
+    r.width *= fill;
     if (r.width <= 0 || r.height <= 0) return;
+    if (picture != 0) {
+        const engine::Vector4 uv = item.pictureUv;
+        const float u1 = uv.x + (uv.z - uv.x) * fill;
+        const float a = item.rotation * engine::Deg2Rad;
+        const float c = std::cos(a), s = std::sin(a);
+        const ImVec2 centre{item.rect.x + item.rect.width * 0.5f, item.rect.y + item.rect.height * 0.5f};
+        auto turn = [&](float x, float y) {
+            const float dx = x - centre.x, dy = y - centre.y;
+            return ImVec2(centre.x + dx * c - dy * s, centre.y + dx * s + dy * c);
+        };
+        list->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture)), turn(r.x, r.y),
+                           turn(r.x + r.width, r.y), turn(r.x + r.width, r.y + r.height), turn(r.x, r.y + r.height),
+                           {uv.x, uv.y}, {u1, uv.y}, {u1, uv.w}, {uv.x, uv.w}, ToU32(color));
+        return;
+    }
     if (!item.gun.empty()) {
         if (color.a > 0.01f) list->AddRectFilled(Corner(r), FarCorner(r), ToU32(color), std::min(r.width, r.height) * 0.18f);
         GunSilhouette(list, r, item.gun, item.iconColor);
@@ -99,7 +146,7 @@ void Image(ImDrawList* list, ImFont* font, const UiItem& item, Color color) {
         // Icon buttons are rounded tiles; a clear sprite leaves the glyph on its own.
         if (color.a > 0.01f)
             list->AddRectFilled(Corner(r), FarCorner(r), ToU32(color), std::min(r.width, r.height) * 0.18f);
-        Icon(list, font, r, item.icon, item.iconColor);
+        Icon(list, font, r, item.icon, item.iconColor, item.rotation, color.a <= 0.01f);
         return;
     }
     if (std::fabs(item.rotation) < 0.01f) {
@@ -117,6 +164,22 @@ void Image(ImDrawList* list, ImFont* font, const UiItem& item, Color color) {
                         turn(r.x, r.y + r.height), ToU32(color));
 }
 
+// RGBA pixels of a PNG, or empty. The browser decodes the files it preloads itself.
+std::vector<unsigned char> ReadPicture(const std::filesystem::path& path, int& width, int& height) {
+    std::vector<unsigned char> out;
+#ifdef __EMSCRIPTEN__
+    char* pixels = emscripten_get_preloaded_image_data(path.c_str(), &width, &height);
+    if (pixels) out.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::free(pixels);
+#else
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (pixels) out.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(pixels);
+#endif
+    return out;
+}
+
 // The scene drawer the draw lists call back while they render (the painting painter's).
 const std::function<void(const engine::GameObject&)>* g_sceneDrawer = nullptr;
 
@@ -126,6 +189,37 @@ void DrawScenePart(const ImDrawList*, const ImDrawCmd* command) {
 }
 
 } // namespace
+
+InterfacePainter::~InterfacePainter() {
+    for (const auto& [file, texture] : pictures_)
+        if (texture != 0) glDeleteTextures(1, &texture);
+}
+
+unsigned InterfacePainter::PictureTexture(std::string_view file) {
+    if (file.empty()) return 0;
+    if (auto it = pictures_.find(file); it != pictures_.end()) return it->second;
+    const std::filesystem::path path = content_ / std::filesystem::path(std::string(file));
+    int width = 0, height = 0;
+    const std::vector<unsigned char> pixels = ReadPicture(path, width, height);
+    unsigned texture = 0;
+    if (pixels.empty() || width <= 0 || height <= 0) {
+        engine::Log::Error(fmt::format("window: cannot read the picture {}; its texture's colour shows instead",
+                                       path.string()));
+    } else {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    pictures_.emplace(std::string(file), texture);
+    return texture;
+}
 
 ImFont* InterfacePainter::LoadFonts() {
     ImGuiIO& io = ImGui::GetIO();
@@ -151,8 +245,10 @@ void InterfacePainter::PaintInterface(float width, float height, const engine::G
         switch (item.kind) {
         case UiItemKind::Image: {
             Color c = item.color;
+            const unsigned picture = PictureTexture(item.picture);
+            if (picture != 0) c = item.pictureTint;
             if (pressed && item.object == pressed) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a};
-            Image(list, font_, item, c);
+            Image(list, font_, item, c, picture);
             break;
         }
         case UiItemKind::Text:
@@ -304,7 +400,9 @@ void InterfacePainter::PaintFeedback(float width, float height) {
         char reserve[48];
         if (f.ammo < 0) std::snprintf(reserve, sizeof reserve, "/ --");
         else std::snprintf(reserve, sizeof reserve, "/ %d", f.ammo);
-        const float right = width * 0.62f, base = height - 4 * u;
+        // Left of the on-screen buttons' bottom row (which reaches 0.64 of the height in from the right
+        // edge) on a narrow screen.
+        const float right = std::min(width * 0.62f, width - 68 * u), base = height - 4 * u;
         const Rect big{right - 22 * u, base - 8 * u, 11 * u, 8 * u};
         const Rect small{right - 10.5f * u, base - 5.5f * u, 12 * u, 5 * u};
         const Color tone = f.bulletsLeft == 0 ? Color{1, 0.3f, 0.25f, 1} : Color{1, 1, 1, 0.95f};

@@ -2,7 +2,11 @@
 // Paints the interface with ImGui's draw lists: the interface components (from the walk), the
 // immediate-mode GUI pass, placed ads, the on-screen touch controls and the full-screen ad overlay.
 
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/window/combat_feedback.h"
@@ -16,6 +20,13 @@ namespace frontend {
 
 class InterfacePainter {
 public:
+    InterfacePainter() = default;
+    InterfacePainter(const InterfacePainter&) = delete;
+    InterfacePainter& operator=(const InterfacePainter&) = delete;
+    /// Frees the pictures' textures: the GL context must still be current.
+    ~InterfacePainter();
+    /// Where textures' picture files are read from (the content folder).
+    void SetContentFolder(std::filesystem::path folder) { content_ = std::move(folder); }
     /// The font texts are drawn with (ImGui's default when null).
     void SetFont(ImFont* font) { font_ = font; }
     /// The text font with the icon font's glyphs merged in, added to ImGui's atlas (before its first frame).
@@ -39,7 +50,13 @@ public:
     void SetSceneDrawer(std::function<void(const engine::GameObject&)> draw) { sceneDrawer_ = std::move(draw); }
 
 private:
+    /// The picture's texture, loaded on first use; 0 when it cannot be read (said once in the log), and the
+    /// caller draws the texture's colour instead.
+    unsigned PictureTexture(std::string_view file);
+
     ImFont* font_ = nullptr;
+    std::filesystem::path content_;
+    std::map<std::string, unsigned, std::less<>> pictures_;
     std::function<void(const engine::GameObject&)> sceneDrawer_;
     std::vector<UiItem> items_;
     CombatFeedback feedback_;

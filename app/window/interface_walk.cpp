@@ -109,7 +109,14 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
         if (!canvas || !CanvasesEnabled(g)) return;
         const float alpha = engine::CanvasGroup::AlphaOf(g);
         if (alpha <= 0) return;
-        const engine::Rect rect = TopDown(rt->ScreenRect(), screenHeight);
+        engine::Rect rect = TopDown(rt->ScreenRect(), screenHeight);
+        // A tween's move of the object itself (a lesson pointer's bob) shows in the drawing; hit testing
+        // keeps the laid-out rect, as it does with the rotation.
+        if (const engine::Vector3 moved = g.transform.LocalPosition(); moved.x != 0 || moved.y != 0) {
+            const float scale = canvas->ScaleFactor();
+            rect.x += moved.x * scale;
+            rect.y -= moved.y * scale;
+        }
         const float rotation = ScreenRotation(rt->rotation);
 
         for (const auto& component : g.Components()) {
@@ -117,11 +124,23 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
                 if (!image->Enabled()) continue;
                 Color c = image->color;
                 std::uint32_t icon = 0;
-                std::string_view gun;
+                std::string_view gun, picture;
+                engine::Vector4 uv{0, 0, 1, 1};
+                Color tint = c;
                 Color iconColor = engine::Color::White;
                 if (const engine::Sprite* sprite = image->sprite.Get()) {
                     c = Times(c, sprite->color);
-                    if (const engine::Texture* t = sprite->texture.Get()) c = Times(c, t->color);
+                    tint = c;
+                    if (const engine::Texture* t = sprite->texture.Get()) {
+                        c = Times(c, t->color);
+                        picture = t->file;
+                        if (sprite->rect.z > 0 && sprite->rect.w > 0 && t->width > 0 && t->height > 0) {
+                            const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+                            // The sprite's rect counts rows from the bottom, the picture's from the top.
+                            uv = {sprite->rect.x / w, 1 - (sprite->rect.y + sprite->rect.w) / h,
+                                  (sprite->rect.x + sprite->rect.z) / w, 1 - sprite->rect.y / h};
+                        }
+                    }
                     if (std::string_view(sprite->icon).substr(0, 4) == "gun.") {
                         gun = std::string_view(sprite->icon).substr(4);
                         iconColor = Times(image->color, sprite->iconColor);
@@ -130,8 +149,12 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
                         iconColor = Times(image->color, sprite->iconColor);
                     }
                 }
-                if (Dimmed(g, image)) c = Times(c, kDisabledTint);
+                if (Dimmed(g, image)) {
+                    c = Times(c, kDisabledTint);
+                    tint = Times(tint, kDisabledTint);
+                }
                 c.a *= alpha;
+                tint.a *= alpha;
                 UiItem& item = next();
                 item.kind = UiItemKind::Image;
                 item.rect = rect;
@@ -140,6 +163,9 @@ void WalkInterface(float screenHeight, std::vector<UiItem>& out) {
                 item.rotation = rotation;
                 item.icon = icon;
                 item.gun = gun;
+                item.picture = picture;
+                item.pictureUv = uv;
+                item.pictureTint = tint;
                 item.iconColor = Dimmed(g, image) ? Times(iconColor, kDisabledTint) : iconColor;
                 item.iconColor.a *= alpha;
                 item.object = &g;

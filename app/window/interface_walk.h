@@ -39,6 +39,11 @@ struct UiItem {
     /// Images: a gun class's silhouette instead ("gun.rifle" gives "rifle"; empty: none).
     std::string_view gun;
     engine::Color iconColor = engine::Color::White;
+    /// Images: the texture's picture file under the content folder (empty: none), the part of it the
+    /// sprite shows (u0, v0, u1, v1, v down) and the tint without the texture's stand-in colour.
+    std::string_view picture;
+    engine::Vector4 pictureUv{0, 0, 1, 1};
+    engine::Color pictureTint = engine::Color::White;
     /// Texts.
     std::string text;
     int fontSize = 14;

@@ -83,6 +83,9 @@ struct Options {
     bool noSound = false;
     int benchFrames = 0;
     bool noGunInHand = false;
+    /// With a screenshot: the world alone (no interface, no gun in hand), averaged down to this size.
+    std::string thumbnail;
+    int thumbWidth = 0, thumbHeight = 0;
     /// With a screenshot: the object ("Canvas/CompletePanel") whose showing picks the frame.
     std::string screenshotWhen;
     /// Frames after it shows (panels fade in over half a second).
@@ -365,6 +368,7 @@ int Frontend::Run(const Options& options) {
         frontend::GlRenderer renderer;
         frontend::InterfacePainter painter;
         painter.SetFont(font);
+        painter.SetContentFolder(options.host.contentDir);
         // The shop's gun on display sits inside its panel: drawn over the backdrop, under the panel.
         painter.SetSceneDrawer([&renderer, this](const engine::GameObject& part) {
             int fbWidth = 0, fbHeight = 0;
@@ -425,11 +429,13 @@ int Frontend::Run(const Options& options) {
                 ImGui::NewFrame();
                 const float w = static_cast<float>(width), h = static_cast<float>(height);
                 // The fight's feedback under the interface: panels opened in play cover it.
-                painter.PaintFeedback(w, h);
-                painter.PaintInterface(w, h, pressed_);
-                painter.PaintPlacedAds(w, h);
-                if (showControls_) painter.PaintControls(layout_, input_->Config(), input_->Snapshot());
-                overlay_ = painter.PaintOverlay(w, h);
+                if (options.thumbWidth == 0) {
+                    painter.PaintFeedback(w, h);
+                    painter.PaintInterface(w, h, pressed_);
+                    painter.PaintPlacedAds(w, h);
+                    if (showControls_) painter.PaintControls(layout_, input_->Config(), input_->Snapshot());
+                    overlay_ = painter.PaintOverlay(w, h);
+                }
                 ImGui::Render();
                 ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
@@ -446,7 +452,9 @@ int Frontend::Run(const Options& options) {
                         break;
                     }
                 } else if (!options.screenshot.empty() && frame >= options.frames) {
-                    if (!frontend::WriteScreenshot(options.screenshot, fbWidth, fbHeight)) status = 1;
+                    if (!frontend::WriteScreenshot(options.screenshot, fbWidth, fbHeight, options.thumbWidth,
+                                                   options.thumbHeight))
+                        status = 1;
                     break;
                 }
                 if (options.screenshot.empty() && options.frames > 0 && frame >= options.frames) break;
@@ -508,6 +516,9 @@ int main(int argc, char** argv) {
                    "print the milliseconds per frame")
         ->check(CLI::Range(1, kMaxFrames));
     app.add_option("--screenshot", o.screenshot, "write frame N (--frames) to this PNG and exit");
+    app.add_option("--thumbnail", o.thumbnail,
+                   "with --screenshot: the world only (no interface, no gun in hand), averaged down to "
+                   "WIDTHxHEIGHT, at most the window's size (the level pictures)");
     app.add_option("--frames", frames,
                    fmt::format("frames to run, 1 ... {} (with --screenshot: the frame written, default 30)",
                                kMaxFrames));
@@ -548,6 +559,17 @@ int main(int argc, char** argv) {
             diag.Log();
             return 2;
         }
+    }
+    if (!o.thumbnail.empty()) {
+        int w = 0, h = 0, sw = 0, sh = 0;
+        if (o.screenshot.empty() || !o.screenshotWhen.empty() || !ParseSize(o.thumbnail, w, h) ||
+            !ParseSize(o.size, sw, sh) || w > sw || h > sh) {
+            Log::Error("fps-window: --thumbnail takes WIDTHxHEIGHT within --size, with --screenshot (not --screenshot-when)");
+            return 2;
+        }
+        o.thumbWidth = w;
+        o.thumbHeight = h;
+        o.noGunInHand = true;
     }
     if (!o.screenshot.empty() && o.frames <= 0) o.frames = 30;
     if (o.benchFrames > 0 && !o.autopilot && o.scriptFile.empty() && o.level == 0) o.level = 1;

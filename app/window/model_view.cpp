@@ -200,6 +200,15 @@ void DressBrowser(const WeaponNavigationNew& browser, ModelFrame& out) {
     }
 }
 
+// The arrow over the player's tank that turns towards the next enemy.
+void DressPointer(const WaypointController& pointer, ModelFrame& out) {
+    const engine::Transform* arrow = pointer.waypointArrow.Get();
+    const Model* model = FindModel("arrow", 0);
+    if (!arrow || !model || !arrow->gameObject.ActiveInHierarchy()) return;
+    Emit(*model, ModelMatrix(*arrow), Pose{}, arrow->gameObject, engine::Color::White, out);
+    Cover(*arrow, out.covered);
+}
+
 } // namespace
 
 void DropCovered(const ModelFrame& frame, std::vector<MeshDraw>& draws) {
@@ -235,6 +244,7 @@ void CollectModels(ModelAnimator& animator, const engine::Camera* camera, ModelF
         [&](engine::GameObject& g) {
             if (auto* tank = g.TryGetComponent<kits::tank::TankController>()) DressPlayerTank(*tank, out);
             if (auto* ai = g.TryGetComponent<TankAI>()) DressEnemyTank(*ai, out);
+            if (auto* pointer = g.TryGetComponent<WaypointController>()) DressPointer(*pointer, out);
             if (g.TryGetComponent<MountedGunAim>()) {
                 if (const Model* gun = FindModel("mountedgun", 0)) {
                     out.mountedGuns.emplace_back(&g, out.world.size());

@@ -355,9 +355,18 @@ void MountedGun(Model& m, int variant) {
     b.Paint(metal, Surface::Metal).Cylinder({0, -0.2f, 0}, 0.04f, 0.04f, 0.3f, {0, 0, 0}, 6);
     // Variant 1: the shield a humvee's gunner hides behind.
     if (variant == 1)
-        b.Paint(Hex(0x3f4634), Surface::Camo).Box({0, 0.0f, 0.3f}, {0.9f, 0.46f, 0.03f}).Box({-0.42f, 0.0f, 0.22f}, {0.3f, 0.46f, 0.03f}, {0, 40, 0})
-            .Box({0.42f, 0.0f, 0.22f}, {0.3f, 0.46f, 0.03f}, {0, -40, 0});
+        b.Paint(Hex(0x3f4634), Surface::Camo).Box({0, -0.08f, 0.3f}, {0.9f, 0.42f, 0.03f})
+            .Box({-0.42f, -0.08f, 0.22f}, {0.3f, 0.42f, 0.03f}, {0, 40, 0})
+            .Box({0.42f, -0.08f, 0.22f}, {0.3f, 0.42f, 0.03f}, {0, -40, 0});
     m.muzzle = {0, 0.03f, 1.35f};
+}
+
+// The tank's pointer to the next enemy: a chevron arrow along +z, about the origin, 1.6 m long.
+void Arrow(Model& m, int) {
+    Builder b(m, Joint::Body, {0, 0, 0});
+    b.Paint(Hex(0xffc21a)).Box({0, 0, -0.3f}, {0.24f, 0.24f, 1.0f});
+    for (int side : {-1, 1})
+        b.Box({0.2f * static_cast<float>(side), 0, 0.42f}, {0.18f, 0.24f, 0.75f}, {0, -38.0f * static_cast<float>(side), 0});
 }
 
 // --- props (fill the unit cube about the origin) -------------------------------------------------------
@@ -483,6 +492,7 @@ const std::vector<Maker>& Makers() {
         {"humvee", false, Humvee},
         {"heli", false, Helicopter},
         {"mountedgun", false, MountedGun},
+        {"arrow", false, Arrow},
         {"crate", true, Crate},
         {"barrel", true, Barrel},
         {"sandbags", true, Sandbags},

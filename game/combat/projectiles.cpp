@@ -89,13 +89,23 @@ void FireBullet::Shoot() {
     const engine::Vector3 at = transform.Position();
     const engine::Quaternion facing = transform.Rotation();
     engine::GameObject* bullet = nullptr;
-    if (poolSize > 0) {
-        if (pool_.size() != static_cast<std::size_t>(poolSize)) {
-            pool_.assign(static_cast<std::size_t>(poolSize), {});
-            next_ = 0;
+    const std::size_t size = static_cast<std::size_t>(std::max(poolSize, 0));
+    if (size > 0 && pool_.size() != size) {
+        // The whole pool with the first shot, the rest resting, so the fight after it makes none. This
+        // shot's bullet first, so the bullets' creation order stays the order they are first shot in.
+        const engine::GameObject& original = *Bullet;
+        pool_.assign(size, {});
+        for (std::size_t i = 0; i < size; ++i) {
+            engine::GameObject& copy = engine::Instantiate(original, at, facing);
+            if (i > 0) copy.SetActive(false);
+            if (auto* behaviour = copy.TryGetComponent<BulletBehaviour>()) behaviour->pooled_ = true;
+            pool_[i] = &copy;
         }
+        bullet = pool_[0].Get();
+        next_ = 1 % size;
+    } else if (size > 0) {
         engine::Ref<engine::GameObject>& slot = pool_[next_];
-        next_ = (next_ + 1) % pool_.size();
+        next_ = (next_ + 1) % size;
         if (slot && !slot->IsDestroyed()) {
             bullet = slot.Get();
             bullet->transform.SetPositionAndRotation(at, facing);
@@ -107,6 +117,7 @@ void FireBullet::Shoot() {
             }
             combat_detail::RestartEmitters(*bullet); // its tracer again
         } else {
+            // Gone with something else (its scene): made again in its place.
             slot = &engine::Instantiate(*Bullet, at, facing);
             bullet = slot.Get();
             if (auto* behaviour = bullet->TryGetComponent<BulletBehaviour>()) behaviour->pooled_ = true;

@@ -46,9 +46,9 @@ public:
     /// Must carry a rigid body.
     engine::Ref<engine::GameObject> Bullet;
     /// Bullets kept and sent again, oldest first, so a long fight makes no new objects; 0 makes a new
-    /// one per shot. One that vanished in a trigger rests until its turn comes. The pool fills with the
-    /// first shots, not at start: made then, parking them would build the level's pending colliders
-    /// ahead of the first physics step and so change the order of Bullet's world.
+    /// one per shot. The whole pool comes with the first shot, not at start: made then, putting them to
+    /// rest would build the level's pending colliders ahead of its first physics step and so change the
+    /// order of Bullet's world. One that vanished in a trigger rests until its turn comes.
     int poolSize = 0;
 
     /// One bullet from here, pushed along this object's forward by 150 N for the next physics step.

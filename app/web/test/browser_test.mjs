@@ -219,12 +219,15 @@ try {
   const t1 = await taskTime(), f1 = (await page.evaluate(() => window.fpsStatus())).frames;
   console.log(`level 1: ${f1 - f0} frames in 3 s, ${((t1 - t0) * 1000 / Math.max(1, f1 - f0)).toFixed(2)} ms CPU per frame`);
 
-  // The autopilot plays on from here, a second of game time per animation frame, until the results show.
-  check(await page.evaluate(() => window.fpsPilot(60)), 'the autopilot takes the level over');
+  // The autopilot plays on from here, two seconds of game time per animation frame, until the results show.
+  const handedOver = await page.evaluate(() => window.fpsStatus());
+  check(await page.evaluate(() => window.fpsPilot(120)), 'the autopilot takes the level over');
   const pilotStarted = Date.now();
-  await waitFor('the results', () => page.evaluate(() => !window.fpsStatus().piloted), 90);
+  await waitFor('the results', () => page.evaluate(() => !window.fpsStatus().piloted), 100);
+  const ended = await page.evaluate(() => window.fpsStatus());
   const results = await page.evaluate(() => window.fpsLocate('Canvas/CompletePanel'));
-  console.log(`the autopilot played to the results in ${((Date.now() - pilotStarted) / 1000).toFixed(1)} s`);
+  console.log(`the autopilot played ${(ended.time - handedOver.time).toFixed(1)} s of game time to the results in ` +
+    `${((Date.now() - pilotStarted) / 1000).toFixed(1)} s, ${ended.frames - handedOver.frames} frames drawn`);
   check(results && results.width > 100, 'the mission ends on its complete panel');
   check(consoleLines.some((l) => /mission complete \(level 1\)/.test(l)), 'the timeline tells the outcome in the console');
   await new Promise((r) => setTimeout(r, 1500));

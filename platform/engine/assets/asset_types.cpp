@@ -11,7 +11,7 @@ void AudioClip::Reflect(TypeBuilder<AudioClip>& t) {
 }
 
 void Texture::Reflect(TypeBuilder<Texture>& t) {
-    t.Field("width", &Texture::width).Field("height", &Texture::height).Field("color", &Texture::color);
+    t.Field("width", &Texture::width).Field("height", &Texture::height).Field("color", &Texture::color).Field("file", &Texture::file);
 }
 
 void Sprite::Reflect(TypeBuilder<Sprite>& t) {

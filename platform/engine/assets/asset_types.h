@@ -28,7 +28,10 @@ class Texture : public Asset {
 public:
     int width = 1;
     int height = 1;
+    /// What a frontend without the picture shows: the whole texture in one colour.
     Color color = Color::White;
+    /// A PNG under the content folder a frontend draws instead ("images/levels/level01.png"); empty: none.
+    std::string file;
     static void Reflect(TypeBuilder<Texture>& t);
 };
 

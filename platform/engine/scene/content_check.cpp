@@ -348,6 +348,16 @@ ContentCheck CheckContent(const std::filesystem::path& contentDir, const Content
     for (const Asset* a : assets.All())
         if (auto t = dynamic_cast<const TemplateAsset*>(a); t && t->Root())
             CollectPaths(*t->Root(), "", result.templatePaths);
+    // A texture's picture: a missing one would show as its stand-in colour, unnoticed.
+    for (const Asset* a : assets.All())
+        if (auto t = dynamic_cast<const Texture*>(a); t && !t->file.empty()) {
+            std::string path = project.FilePath(t->file);
+            std::error_code missing;
+            if (std::filesystem::is_regular_file(path, missing))
+                seen.insert(path);
+            else
+                diag.Error(path, "", fmt::format("the texture {}'s picture is missing", t->Name()));
+        }
     std::set<std::string> listedAssetFiles;
     for (const auto& f : project.assetFiles)
         listedAssetFiles.insert(project.FilePath(f));

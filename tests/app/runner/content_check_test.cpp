@@ -113,6 +113,8 @@ TEST(ContentCheck, WhatPlayCannotPlayIsAnError) {
          "LoadScene asks for scene 5, but the project lists scenes 0 to 1"},
         {"the touch controls gone", "input/touch_controls.json", nullptr, nullptr, "input/touch_controls.json", "",
          "no such file"},
+        {"a level's picture gone", "images/levels/level03.png", nullptr, nullptr, "images/levels/level03.png", "",
+         "the texture LevelView3's picture is missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "app/host/game_host.h"
 #include "app/window/device_input.h"
+#include "app/window/interface_walk.h"
 #include "app/window/on_screen_controls.h"
 #include "platform/engine/platform_services/screen.h"
 #include "platform/engine/ui/graphics.h"
@@ -35,11 +37,13 @@ const Screen kScreens[] = {
     {"16:10", 1920, 1200},
 };
 
-/// Panels shown together, by path under the canvas; `controls`: the on-screen controls show in play.
+/// Panels shown together, by path under the canvas; `controls`: the on-screen controls show in play;
+/// `centred`: panels whose buttons, taken together, sit in the middle of the screen's width.
 struct PanelState {
     const char* name;
     std::vector<std::string> shown;
     bool controls = false;
+    std::vector<std::string> centred = {};
 };
 
 // Everything under the canvas's top-level panels that the player can press, active as the state leaves it.
@@ -117,6 +121,20 @@ protected:
             const float r = layout.stickRadius;
             pressables.push_back({"on-screen stick", {layout.stickCentre.x - r, h - layout.stickCentre.y - r, 2 * r, 2 * r}});
         }
+        for (const std::string& panel : state.centred) {
+            const std::string under = canvas_->Name() + "/" + panel + "/";
+            float left = w, right = 0;
+            for (const Pressable& p : pressables)
+                if (p.path.rfind(under, 0) == 0) {
+                    left = std::min(left, p.rect.x);
+                    right = std::max(right, p.rect.x + p.rect.width);
+                }
+            if (left > right)
+                faults.push_back(fmt::format("{} has no buttons to centre", panel));
+            else if (std::abs(left + right - w) > 1.0f)
+                faults.push_back(fmt::format("{}'s buttons sit off centre: {} to {} on a screen {} wide", panel,
+                                             left, right, w));
+        }
         for (std::size_t i = 0; i < pressables.size(); ++i)
             for (std::size_t j = i + 1; j < pressables.size(); ++j) {
                 const Rect &a = pressables[i].rect, &b = pressables[j].rect;
@@ -151,6 +169,12 @@ protected:
             EXPECT_TRUE(!pressable || listed.count(child->gameObject.Name()))
                 << child->gameObject.Name() << " has buttons but no state here lays it out";
         }
+    }
+
+    static bool Overlap(const Rect& a, const Rect& b) {
+        const float dx = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+        const float dy = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+        return dx > 0.5f && dy > 0.5f;
     }
 
     static bool IsUnder(const GameObject& g, const GameObject& root) {
@@ -198,12 +222,107 @@ TEST_F(InterfaceFitTest, HudAndGameplayPanelsFitEveryScreen) {
         {"in play, on foot", {"HUD", "Placement"}, true},
         {"in play, in the tank", {"HUD", "TankUI"}, true},
         {"choosing a gun", {"GunSelection"}, true},
-        {"paused", {"PausePanel"}},
-        {"complete", {"CompletePanel", "Results"}},
-        {"failed", {"FailedPanel", "Results"}},
+        {"paused", {"PausePanel"}, false, {"PausePanel"}},
+        {"complete", {"CompletePanel", "Results"}, false, {"CompletePanel"}},
+        {"failed", {"FailedPanel", "Results"}, false, {"FailedPanel"}},
     };
     CheckStatesCover(states, {"NoticePanel"});
     CheckEveryScreen(states);
+}
+
+// Level 1's lesson sits over play: at each step, on every screen, its panel and pointer leave the HUD's
+// texts (the enemy count, the timer, the objective) readable and its panel clear of every button, and the
+// pointer sits at the control the step teaches and points at it.
+TEST_F(InterfaceFitTest, TheLessonClearsTheHudAndPointsAtItsControl) {
+    ASSERT_TRUE(Start(1));
+    Show({"in play, on foot", {"HUD", "Placement"}, true});
+    GameObject* levels = game_->GetEngine().FindByName("Levels");
+    engine::Transform* lesson = levels ? levels->transform.Find("Level1/Tutorial/MainPanel") : nullptr;
+    ASSERT_NE(lesson, nullptr);
+    lesson->gameObject.SetActive(true);
+    // The on-screen control each step teaches, by configuration index (-1: the stick; -2: the step's own
+    // OK button): move, sprint, fire, aim, reload, done.
+    const int taught[] = {-1, 5, 0, 1, 2, -2};
+    const int steps = static_cast<int>(std::size(taught));
+    std::vector<frontend::UiItem> items;
+    for (int step = 0; step < steps; ++step) {
+        for (int i = 0; i < steps; ++i)
+            lesson->Find("Panel" + std::to_string(i))->gameObject.SetActive(i == step);
+        engine::Transform* panel = lesson->Find("Panel" + std::to_string(step));
+        for (const Screen& screen : kScreens) {
+            SCOPED_TRACE(fmt::format("step {} at {}x{} ({})", step, screen.width, screen.height, screen.name));
+            engine::Screen::SetSize(screen.width, screen.height);
+            const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+            struct Named {
+                std::string path;
+                Rect rect; // y up, as the engine lays it out
+            };
+            std::vector<Named> texts, buttons, lessonParts;
+            GameObject* pointer = nullptr;
+            game_->GetEngine().ForEachObject(
+                [&](GameObject& g) {
+                    auto* rt = g.TryGetComponent<engine::RectTransform>();
+                    if (!rt) return;
+                    const Rect r = rt->ScreenRect();
+                    if (IsUnder(g, *canvas_)) {
+                        if (g.TryGetComponent<engine::Text>()) texts.push_back({PathOf(g), r});
+                        if (auto* s = g.TryGetComponent<engine::Selectable>(); s && s->CanOperate()) buttons.push_back({PathOf(g), r});
+                    } else if (IsUnder(g, lesson->gameObject) && g.TryGetComponent<engine::Graphic>()) {
+                        if (g.Name() == "Pointer")
+                            pointer = &g;
+                        else
+                            lessonParts.push_back({PathOf(g), r});
+                        if (r.x < -0.5f || r.y < -0.5f || r.x + r.width > w + 0.5f || r.y + r.height > h + 0.5f)
+                            ADD_FAILURE() << PathOf(g) << " leaves the screen";
+                    }
+                },
+                false);
+            ASSERT_NE(pointer, nullptr);
+            const Rect pointerRect = pointer->GetComponent<engine::RectTransform>()->ScreenRect();
+            for (const Named& t : texts) {
+                EXPECT_FALSE(Overlap(pointerRect, t.rect)) << "the pointer covers " << t.path;
+                for (const Named& part : lessonParts)
+                    EXPECT_FALSE(Overlap(part.rect, t.rect)) << part.path << " covers " << t.path;
+            }
+            const frontend::OnScreenLayout layout =
+                frontend::LayoutControls({w, h}, static_cast<int>(input_.Config().onScreenButtons.size()));
+            for (const Named& part : lessonParts) {
+                for (const Named& b : buttons)
+                    EXPECT_FALSE(Overlap(part.rect, b.rect)) << part.path << " covers " << b.path;
+                for (const Rect& b : layout.buttons) // top-down
+                    EXPECT_FALSE(Overlap(part.rect, {b.x, h - b.y - b.height, b.width, b.height}))
+                        << part.path << " covers an on-screen button";
+                const float r = layout.stickRadius;
+                EXPECT_FALSE(Overlap(part.rect, {layout.stickCentre.x - r, h - layout.stickCentre.y - r, 2 * r, 2 * r}))
+                    << part.path << " covers the stick";
+            }
+
+            // Where the pointer points (its arrow drawn turned, top-down), against the taught control.
+            frontend::WalkInterface(h, items);
+            const frontend::UiItem* drawn = nullptr;
+            for (const frontend::UiItem& item : items)
+                if (item.object == pointer) drawn = &item;
+            ASSERT_NE(drawn, nullptr);
+            const engine::Vector2 from = drawn->rect.Center();
+            engine::Vector2 target;
+            if (taught[step] == -1) {
+                target = layout.stickCentre;
+            } else if (taught[step] == -2) {
+                engine::Transform* ok = panel->Find("Close");
+                ASSERT_NE(ok, nullptr);
+                const Rect r = ok->gameObject.GetComponent<engine::RectTransform>()->ScreenRect();
+                target = {r.Center().x, h - r.Center().y};
+            } else {
+                target = layout.buttons[static_cast<std::size_t>(taught[step])].Center();
+            }
+            const float turn = drawn->rotation * engine::Deg2Rad; // clockwise from straight down
+            const engine::Vector2 aim{-std::sin(turn), std::cos(turn)};
+            const engine::Vector2 to = target - from;
+            const float distance = std::sqrt(to.x * to.x + to.y * to.y);
+            EXPECT_LT(distance, 0.3f * h) << "the pointer is far from the control it teaches";
+            EXPECT_GT((aim.x * to.x + aim.y * to.y) / distance, 0.85f) << "the pointer points away from its control";
+        }
+    }
 }
 
 } // namespace

@@ -158,6 +158,46 @@ TEST_F(InterfaceWalkTest, FillSlidersAndRotation) {
     EXPECT_FLOAT_EQ(items[1].value, 0.75f);
 }
 
+// A texture with a picture file: the item names the file, the sprite's part of it (rows counted from the
+// bottom, as sprite rects are) and the tint without the texture's stand-in colour.
+TEST_F(InterfaceWalkTest, APictureKeepsItsFileItsPartAndATintWithoutTheStandIn) {
+    auto& canvas = Canvas("Canvas");
+    engine::Texture texture;
+    texture.width = 200;
+    texture.height = 100;
+    texture.color = {0.2f, 0.4f, 0.6f, 1};
+    texture.file = "images/levels/level01.png";
+    engine::Sprite sprite;
+    sprite.texture = &texture;
+    sprite.rect = {50, 0, 100, 50}; // the bottom half's middle
+    sprite.color = {0.5f, 1, 1, 1};
+    AddImage(Element("Picture", canvas, 0, 0, 100, 50), {1, 1, 0.5f, 1}).sprite = &sprite;
+    AddImage(Element("Plain", canvas, 0, 0, 10, 10), Color::White);
+
+    const auto items = Walk();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].picture, "images/levels/level01.png");
+    EXPECT_EQ(items[0].pictureUv, engine::Vector4(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(items[0].pictureTint, Color(0.5f, 1, 0.5f, 1));
+    EXPECT_EQ(items[0].color, Color(0.1f, 0.4f, 0.3f, 1)); // what a frontend without the file shows
+    EXPECT_TRUE(items[1].picture.empty());
+}
+
+// A tween moves the object's own transform: the drawing follows, scaled by the canvas, y up.
+TEST_F(InterfaceWalkTest, AMovedTransformShiftsTheDrawing) {
+    auto& canvas = Canvas("Canvas");
+    auto& scaler = canvas.AddComponent<engine::CanvasScaler>();
+    scaler.referenceResolution = {400, 300};
+    scaler.screenMatchMode = engine::ScreenMatchMode::Expand; // 2x on 800 x 600
+    auto& pointer = Element("Pointer", canvas, 10, 20, 30, 30);
+    AddImage(pointer, Color::White);
+    pointer.transform.SetLocalPosition({5, 12, 0});
+
+    const auto items = Walk();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].rect, (Rect{30, 600 - 100 - 24, 60, 60}));
+}
+
 } // namespace
 
 // A shop's gun on display is a 3-D object inside its panel: it must come over the panel behind it and

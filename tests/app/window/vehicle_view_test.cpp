@@ -77,13 +77,8 @@ protected:
 };
 
 // The player's tank as the levels build it: hull and track boxes, a turret box with the gun pivot and the
-// barrel under it, and the waypoint arrow (a behaviour of its own) that must stay in view.
-struct PlayerTank {
-    GameObject* root;
-    GameObject* turret;
-    GameObject* gun;
-};
-
+// barrel under it, the waypoint arrow (drawn as an arrow by its own controller) and something else with a
+// behaviour of its own (a beacon here), which must stay in view as the game draws it.
 TEST_F(VehicleViewTest, ThePlayersTankIsItsModelWithTurretAndGunWhereTheGamePointsThem) {
     auto& root = Empty("PlayerTank", nullptr, {5, 0.3f, -2});
     Box("Hull", &root, {0, 0.9f, 0});
@@ -92,14 +87,18 @@ TEST_F(VehicleViewTest, ThePlayersTankIsItsModelWithTurretAndGunWhereTheGamePoin
     auto& gun = Empty("Gun", &turret, {0, 0.1f, 1.3f});
     Box("Barrel", &gun, {0, 0, 1.7f});
     auto& pointer = Empty("Pointer", &root, {0, 5, 0});
-    pointer.AddComponent<Waypoint>();
-    Box("Arrow", &pointer);
+    auto& arrow = Box("Arrow", &pointer);
+    pointer.AddComponent<WaypointController>().waypointArrow = &arrow.transform;
+    auto& beacon = Empty("Beacon", &root, {0, 3, -3});
+    beacon.AddComponent<Waypoint>();
+    Box("Lamp", &beacon);
     root.AddComponent<kits::tank::TankController>();
     auto& guns = root.AddComponent<kits::tank::TankGunController>();
     guns.turret = &turret.transform;
     guns.barrel = &gun.transform;
 
-    EXPECT_EQ(Drawn(), std::vector<std::string>{"Arrow"});
+    EXPECT_EQ(Drawn(), std::vector<std::string>{"Lamp"});
+    EXPECT_EQ(PiecesOf(arrow, FindModel("arrow", 0)).size(), FindModel("arrow", 0)->pieces.size());
     const frontend::Model* model = FindModel("tank", 1);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(PiecesOf(root, model).size(), model->pieces.size());

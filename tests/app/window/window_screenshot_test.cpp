@@ -227,6 +227,8 @@ TEST(WindowArguments, NumbersOutOfBoundsOrNotFiniteExitTwo) {
         {"--level 12", "--level"},
         {"--level 012", "--level: must be a whole number from 1 to 11, got \"012\""}, // not octal 10
         {"--level 0", "--level"},
+        {"--thumbnail 240x135", "--thumbnail takes"}, // no --screenshot to shrink
+        {"--screenshot x.png --thumbnail 2000x100", "--thumbnail takes"}, // larger than the window
     };
     testing_support::TempDir dir;
     for (const Case& c : cases) {
@@ -296,7 +298,9 @@ bool ProjectListsScenes() {
 // where to click (Play, then Chapter 1) and what the level panel should show, as the engine lays it out.
 struct MenuPlan {
     std::string clicks;
-    int frames = 70;
+    int frames = 100;
+    /// Level 1's picture in its info panel, top-down pixels (empty when the panel did not open).
+    engine::Rect picture{0, 0, 0, 0};
     struct Sample {
         std::string name;
         int x = 0, y = 0;
@@ -318,7 +322,7 @@ MenuPlan PlanMenu() {
     engine::Screen::SetSize(1280, 720);
     if (!session->LoadSceneNow(host::kMenuScene)) return plan;
     engine::Engine& engine = session->GetEngine();
-    const std::pair<int, const char*> steps[] = {{10, "MainPanel/Play"}, {30, "ModePanel/1"}};
+    const std::pair<int, const char*> steps[] = {{10, "MainPanel/Play"}, {30, "ModePanel/1"}, {70, "LevelPanel/1"}};
     std::vector<std::pair<int, engine::Vector2>> clicks; // frame, top-down point
     auto& s = input.Snapshot();
     for (int frame = 1; frame <= plan.frames; ++frame) {
@@ -344,6 +348,11 @@ MenuPlan PlanMenu() {
     std::vector<frontend::UiItem> items;
     frontend::WalkInterface(720, items);
     engine::GameObject* canvas = engine.FindByName("Canvas");
+    if (engine::Transform* t = canvas ? canvas->transform.Find("LevelPanel/InfoPanel/Picture") : nullptr;
+        t && t->gameObject.ActiveInHierarchy()) {
+        const engine::Rect r = t->gameObject.GetComponent<engine::RectTransform>()->ScreenRect();
+        plan.picture = {r.x, 720 - r.y - r.height, r.width, r.height};
+    }
     for (int level = 1; level <= 10; ++level) {
         engine::Transform* t =
             canvas ? canvas->transform.Find("LevelPanel/" + std::to_string(level)) : nullptr;
@@ -403,6 +412,21 @@ TEST_F(WindowScreenshotTest, MenuShowsItsLevelButtonsWhereTheSceneSaysSo) {
     ASSERT_TRUE(levels.Loaded());
     for (const auto& sample : plan.samples)
         EXPECT_TRUE(Near(levels, sample.x, sample.y, sample.colour)) << "level button " << sample.name;
+
+    // Level 1's button opened its info panel with level 1's own picture, not the texture's flat stand-in.
+    ASSERT_GT(plan.picture.width, 100) << "the info panel did not open headless";
+    const Picture want(std::string(FPS_SOURCE_DIR) + "/content/images/levels/level01.png");
+    ASSERT_TRUE(want.Loaded());
+    int points = 0, matching = 0;
+    for (float fy = 0.1f; fy < 0.95f; fy += 0.1f)
+        for (float fx = 0.1f; fx < 0.95f; fx += 0.1f) {
+            const Rgb a = want.At(static_cast<int>(fx * want.Width()), static_cast<int>(fy * want.Height()));
+            const Rgb b = levels.At(static_cast<int>(plan.picture.x + fx * plan.picture.width),
+                                    static_cast<int>(plan.picture.y + fy * plan.picture.height));
+            ++points;
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 60) ++matching;
+        }
+    EXPECT_GT(matching, points * 8 / 10) << matching << " of " << points << " points match level 1's picture";
 }
 
 /// Grid points (as Colours) where two pictures of one size differ clearly.
