@@ -186,7 +186,8 @@ bool WebFrontend::Start() {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    ImFont* font = io.Fonts->AddFontFromFileTTF("/fonts/DejaVuSans.ttf", 48.0f);
+    // The window's fonts, the icons merged in; the page preloads them where the window finds them.
+    ImFont* font = frontend::InterfacePainter::LoadFonts();
     ImGui::StyleColorsDark();
     painter_.SetFont(font);
     painter_.SetContentFolder("/content");

@@ -470,6 +470,21 @@ TEST_F(WindowScreenshotTest, AutopilotOpensLevelOneThroughTheMenuAndPlaysIt) {
     EXPECT_FALSE(Near(menu, kCrosshairX, kCrosshairY, "#ffc83d"));
 }
 
+// The level panel's pictures (`./fps pictures`): the world alone, averaged down to the size asked for.
+TEST_F(WindowScreenshotTest, AThumbnailIsTheWorldAloneAtItsOwnSize) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    ASSERT_EQ(Shoot("thumbnail.png", "--level 1 --frames 60 --thumbnail 240x135"), 0)
+        << "see " << Artifact("thumbnail.png.log");
+    const Picture p(Artifact("thumbnail.png"));
+    ASSERT_TRUE(p.Loaded());
+    EXPECT_EQ(p.Width(), 240);
+    EXPECT_EQ(p.Height(), 135);
+    EXPECT_GT(p.Colours(), 4u) << "a blank or flat picture";
+    // Where the full-size frame has the health bar and the crosshair, the picture has the world.
+    EXPECT_FALSE(Near(p, kHealthX * 240 / 1280, kHealthY * 135 / 720, "#c83232")) << "the HUD is in the picture";
+    EXPECT_FALSE(Near(p, kCrosshairX * 240 / 1280, kCrosshairY * 135 / 720, "#ffc83d")) << "the HUD is in the picture";
+}
+
 TEST_F(WindowScreenshotTest, PauseButtonShowsThePausePanelAndResumeHidesIt) {
     if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
     const std::string toLevel = R"({"click": "Canvas/MainPanel/Play"}, {"click": "Canvas/ModePanel/1"},
