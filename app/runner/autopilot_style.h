@@ -2,10 +2,11 @@
 // How the autopilot plays. The sharp player reacts at once, turns as fast as the view allows, lays the
 // crosshair dead on and reloads the moment the magazine is empty: the tests' player, quick and sure. The
 // decent player is a practised person on a touch screen: a moment to react to an enemy it had not seen,
-// a thumb that turns the view at a limited rate and overshoots less than it undershoots, aim that wanders
-// and settles while it keeps on the mark, bursts with breaks, a look round after each kill, a beat before
-// it notices the magazine is empty, and a reload in every lull. Its choices come from its own seeded
-// stream, so a run replays exactly and the game's own random sequence is left alone.
+// a thumb that turns the view at a limited rate and eases in on the mark, aim that wanders and settles
+// while it keeps on the mark, bursts with breaks, a look round after each kill and checkpoint, a beat
+// before it notices the magazine is empty, a reload in every lull, and in the tank a gun laid a little off
+// and held a moment before each press. Its choices come from its own seeded stream, so a run replays
+// exactly and the game's own random sequence is left alone.
 
 #include <cstdint>
 #include <string_view>

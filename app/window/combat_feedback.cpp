@@ -32,6 +32,10 @@ void CombatFeedback::Update(double gameTime) {
     kits::fps::FPSPlayer* player = engine.FindObjectOfType<kits::fps::FPSPlayer>();
     const engine::Camera* camera = ActiveCamera();
     state_.inPlay = player && camera && player->gameObject.ActiveInHierarchy();
+    state_.ownView = false;
+    if (state_.inPlay)
+        for (const engine::Transform* t = &camera->transform; t && !state_.ownView; t = t->Parent())
+            state_.ownView = &t->gameObject == &player->gameObject;
 
     kits::fps::WeaponBehavior* weapon = nullptr;
     if (state_.inPlay)

@@ -21,6 +21,9 @@ namespace frontend {
 
 struct FeedbackState {
     bool inPlay = false; ///< an on-foot player with a camera: the rest means something
+    /// The view is the player's own (its camera under the player): the gun's readout, the crosshair and
+    /// the hit markers belong to it, not to a tank's or a cut-scene's camera.
+    bool ownView = false;
     double sinceHit = 1e9, sinceKill = 1e9, sinceDamage = 1e9;
     /// Where the last damage came from, degrees clockwise from straight ahead; NaN when unknown.
     float damageAngle = 0;

@@ -188,6 +188,18 @@ void DrawScenePart(const ImDrawList*, const ImDrawCmd* command) {
     if (g_sceneDrawer && *g_sceneDrawer && item->object) (*g_sceneDrawer)(*item->object);
 }
 
+// Kill feed, newest on top, under the health bar; u is a hundredth of the screen's height.
+void PaintKillFeed(ImDrawList* list, ImFont* font, const FeedbackState& f, float width, float u) {
+    for (std::size_t i = 0; i < f.feed.size(); ++i) {
+        const float a = static_cast<float>(std::clamp(1 - (f.feed[i].age - 3.0), 0.0, 1.0));
+        if (a <= 0 || f.feed[i].line.empty()) continue;
+        const Rect r{width * 0.015f, 9 * u + static_cast<float>(i) * 4.2f * u, 40 * u, 3.8f * u};
+        list->AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, ToU32({0, 0, 0, 0.4f * a}), 0.5f * u);
+        Text(list, font, {r.x + u, r.y, r.width - 2 * u, r.height}, 2.8f * u, {1, 1, 1, a}, engine::TextAnchor::MiddleLeft,
+             f.feed[i].line);
+    }
+}
+
 } // namespace
 
 InterfacePainter::~InterfacePainter() {
@@ -368,6 +380,11 @@ void InterfacePainter::PaintFeedback(float width, float height) {
         }
     }
 
+    // The rest is the player's own view's: a tank's camera has the tank's interface instead.
+    if (!f.ownView) {
+        PaintKillFeed(list, font_, f, width, u);
+        return;
+    }
     // The crosshair opens with the spread; its centre stays the HUD's own.
     const float gap = std::max(1.2f * u, f.spread * height), tick = 1.6f * u;
     const ImU32 white = ToU32({1, 1, 1, 0.85f}), shadow = ToU32({0, 0, 0, 0.5f});
@@ -412,15 +429,7 @@ void InterfacePainter::PaintFeedback(float width, float height) {
         Text(list, font_, {right - 22 * u, base - 12.5f * u, 23 * u, 4 * u}, 3.2f * u, {1, 0.85f, 0.4f, 0.95f},
              engine::TextAnchor::UpperLeft, f.reloading ? f.weaponName + "  RELOADING" : f.weaponName);
     }
-    // Kill feed, newest on top, under the health bar.
-    for (std::size_t i = 0; i < f.feed.size(); ++i) {
-        const float a = fade(f.feed[i].age - 3.0, 1.0);
-        if (a <= 0 || f.feed[i].line.empty()) continue;
-        const Rect r{width * 0.015f, 9 * u + static_cast<float>(i) * 4.2f * u, 40 * u, 3.8f * u};
-        list->AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, ToU32({0, 0, 0, 0.4f * a}), 0.5f * u);
-        Text(list, font_, {r.x + u, r.y, r.width - 2 * u, r.height}, 2.8f * u, {1, 1, 1, a}, engine::TextAnchor::MiddleLeft,
-             f.feed[i].line);
-    }
+    PaintKillFeed(list, font_, f, width, u);
 }
 
 bool InterfacePainter::PaintOverlay(float width, float height) {

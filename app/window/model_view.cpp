@@ -253,7 +253,11 @@ void CollectModels(ModelAnimator& animator, const engine::Camera* camera, ModelF
                 Cover(g.transform, out.covered);
             }
             if (auto* state = g.TryGetComponent<PlayerState>(); state && state->IsActiveAndEnabled()) rigs = state;
-            if (auto* map = g.TryGetComponent<MapManager>(); map && !map->Done) out.objective = map->_CurrentTarget.Get();
+            if (auto* map = g.TryGetComponent<MapManager>(); map && !map->Done) {
+                out.objective = map->_CurrentTarget.Get();
+                // The checkpoint's own post gives way to the marker's beam.
+                if (out.objective) Cover(*out.objective, out.covered);
+            }
             if (auto* store = g.TryGetComponent<StoreManager>()) DressStore(*store, out);
             if (auto* browser = g.TryGetComponent<WeaponNavigationNew>()) DressBrowser(*browser, out);
             auto* r = g.TryGetComponent<engine::ModelRenderer>();

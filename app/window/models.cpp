@@ -439,13 +439,16 @@ void Rock(Model& m, int) {
     Builder(m, Joint::Body, {0, 0, 0}).Paint(Hex(0x7a756c), Surface::Concrete).Sphere({0, 0, 0}, {0.5f, 0.5f, 0.5f}, 5, 7, 0.12f);
 }
 
-// A heightfield over the unit square's top face (y = 0.5): flat where the fighting is, hills rising
-// towards the edges. Heights are in the object's own y units (metres for a ground of y scale 1).
+// A heightfield on the unit square's top face (y = 0.5), flat over the whole square, where the ground's
+// collider is and the game may go; beyond its edges a skirt of hills rises to the horizon. Heights are in
+// the object's own y units (metres for a ground of y scale 1).
+constexpr float kSkirt = 0.9f; // the skirt's outer edge, in the square's units
+
 float TerrainHeight(float x, float z) {
     const float r = std::max(std::fabs(x), std::fabs(z));
-    const float t = std::clamp((r - 0.3f) / 0.2f, 0.0f, 1.0f);
-    const float hills = 2.5f + 2.0f * std::sin(x * 17.0f + 1.3f) * std::cos(z * 13.0f + 0.4f) + 1.2f * std::sin(x * 31.0f - z * 23.0f);
-    return t * t * (3 - 2 * t) * std::max(hills, 0.5f);
+    const float t = std::clamp((r - 0.5f) / (kSkirt - 0.5f), 0.0f, 1.0f);
+    const float hills = 3.0f + 2.5f * std::sin(x * 17.0f + 1.3f) * std::cos(z * 13.0f + 0.4f) + 1.5f * std::sin(x * 31.0f - z * 23.0f);
+    return t * t * (3 - 2 * t) * std::max(hills, 0.5f) * 3.0f;
 }
 
 void Terrain(Model& m, int variant) {
@@ -453,13 +456,14 @@ void Terrain(Model& m, int variant) {
     const Color high = variant == 1 ? Hex(0xa88c5e) : Hex(0x7c7a5a);
     m.pieces.push_back({Joint::Body, {0, 0, 0}, {}, {}});
     auto& out = m.pieces.back().vertices;
-    constexpr int kCells = 48;
+    constexpr int kCells = 54; // the square's edges fall on cell lines
+    constexpr float kCell = 2 * kSkirt / kCells;
     auto vertex = [&](int i, int k) {
-        const float x = -0.5f + static_cast<float>(i) / kCells, z = -0.5f + static_cast<float>(k) / kCells;
+        const float x = -kSkirt + static_cast<float>(i) * kCell, z = -kSkirt + static_cast<float>(k) * kCell;
         const float h = TerrainHeight(x, z);
-        const float e = 1.0f / kCells;
+        const float e = kCell;
         const Vector3 n = glm::normalize(Vector3{TerrainHeight(x - e, z) - TerrainHeight(x + e, z), 2 * e, TerrainHeight(x, z - e) - TerrainHeight(x, z + e)});
-        const float u = std::clamp(h / 5.0f, 0.0f, 1.0f);
+        const float u = std::clamp(h / 8.0f, 0.0f, 1.0f);
         const Color c{grass.r + (high.r - grass.r) * u, grass.g + (high.g - grass.g) * u, grass.b + (high.b - grass.b) * u, 1};
         return ModelVertex{{x, 0.5f + h, z}, n, c, static_cast<float>(Surface::Ground)};
     };

@@ -276,4 +276,23 @@ TEST_F(VehicleViewTest, TankShotsBlastFromTheMuzzleAndWrecksBurn) {
     EXPECT_NE(std::find(frame.covered.begin(), frame.covered.end(), &fireBall), frame.covered.end());
 }
 
+// The drawn ground must be as flat as its box collider wherever the game may drive or walk (to the
+// collider's edges): hills drawn there bury the tanks the physics holds on the flat top. Beyond the edges
+// it rises to the horizon.
+TEST(GroundModel, FlatOverItsColliderHillsBeyond) {
+    for (int variant : {0, 1}) {
+        const frontend::Model* ground = FindModel("terrain", variant);
+        ASSERT_NE(ground, nullptr);
+        float inside = 0, outside = 0;
+        for (const auto& piece : ground->pieces)
+            for (const auto& v : piece.vertices) {
+                const float r = std::max(std::fabs(v.position.x), std::fabs(v.position.z));
+                if (r <= 0.5f + 1e-4f) inside = std::max(inside, std::fabs(v.position.y - 0.5f));
+                else outside = std::max(outside, v.position.y - 0.5f);
+            }
+        EXPECT_LT(inside, 1e-4f) << "variant " << variant;
+        EXPECT_GT(outside, 3.0f) << "variant " << variant;
+    }
+}
+
 } // namespace

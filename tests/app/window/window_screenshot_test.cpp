@@ -470,6 +470,21 @@ TEST_F(WindowScreenshotTest, AutopilotOpensLevelOneThroughTheMenuAndPlaysIt) {
     EXPECT_FALSE(Near(menu, kCrosshairX, kCrosshairY, "#ffc83d"));
 }
 
+// The level panel's pictures (`./fps pictures`): the world alone, averaged down to the size asked for.
+TEST_F(WindowScreenshotTest, AThumbnailIsTheWorldAloneAtItsOwnSize) {
+    if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
+    ASSERT_EQ(Shoot("thumbnail.png", "--level 1 --frames 60 --thumbnail 240x135"), 0)
+        << "see " << Artifact("thumbnail.png.log");
+    const Picture p(Artifact("thumbnail.png"));
+    ASSERT_TRUE(p.Loaded());
+    EXPECT_EQ(p.Width(), 240);
+    EXPECT_EQ(p.Height(), 135);
+    EXPECT_GT(p.Colours(), 4u) << "a blank or flat picture";
+    // Where the full-size frame has the health bar and the crosshair, the picture has the world.
+    EXPECT_FALSE(Near(p, kHealthX * 240 / 1280, kHealthY * 135 / 720, "#c83232")) << "the HUD is in the picture";
+    EXPECT_FALSE(Near(p, kCrosshairX * 240 / 1280, kCrosshairY * 135 / 720, "#ffc83d")) << "the HUD is in the picture";
+}
+
 TEST_F(WindowScreenshotTest, PauseButtonShowsThePausePanelAndResumeHidesIt) {
     if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
     const std::string toLevel = R"({"click": "Canvas/MainPanel/Play"}, {"click": "Canvas/ModePanel/1"},
@@ -766,20 +781,26 @@ TEST_F(WindowScreenshotTest, ATankLevelShowsThePlayersTankAsItsModel) {
     EXPECT_GE(orange, 600) << "no tank model behind the chase camera in " << Artifact(name);
 }
 
-// The armory's gun on display sits in the store panel, a 3-D object in front of the menu's camera: it
-// must show over the menu's opaque backdrop, between the previous and next buttons.
+// The armory's guns on display sit in the store's and the browser's panels, 3-D objects in front of the
+// menu's camera: they must show over the menu's opaque backdrop, between the previous and next buttons.
 TEST_F(WindowScreenshotTest, TheArmoryShowsItsGunOverTheMenusBackdrop) {
     if (!ProjectListsScenes()) GTEST_SKIP() << "content/project.json lists no scenes yet";
-    ASSERT_EQ(Shoot("armory.png", "--frames 40 --click 640,450,10"), 0) << "see " << Artifact("armory.png.log");
-    const Picture p(Artifact("armory.png"));
-    ASSERT_TRUE(p.Loaded());
-    int metal = 0; // the gun's dark steel; the backdrop and the panel's texts are light
-    for (int y = 280; y < 440; y += 2)
-        for (int x = 480; x < 800; x += 2) {
-            const Rgb c = p.At(x, y);
-            if (c.r + c.g + c.b < 120) ++metal;
-        }
-    EXPECT_GE(metal, 150) << "no gun on display in " << Artifact("armory.png");
+    // The armory opens on the gun store; the WEAPONS tab shows the browser.
+    const std::pair<const char*, const char*> shots[] = {
+        {"armory.png", "--frames 40 --click 640,450,10"},
+        {"armory_weapons.png", "--frames 60 --click 640,450,10 --click 770,120,30"}};
+    for (const auto& [name, clicks] : shots) {
+        ASSERT_EQ(Shoot(name, clicks), 0) << "see " << Artifact(name) << ".log";
+        const Picture p(Artifact(name));
+        ASSERT_TRUE(p.Loaded());
+        int metal = 0; // the gun's dark steel; the backdrop and the panel's texts are light
+        for (int y = 280; y < 440; y += 2)
+            for (int x = 480; x < 800; x += 2) {
+                const Rgb c = p.At(x, y);
+                if (c.r + c.g + c.b < 120) ++metal;
+            }
+        EXPECT_GE(metal, 150) << "no gun on display in " << Artifact(name);
+    }
 }
 
 } // namespace
