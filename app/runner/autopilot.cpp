@@ -120,6 +120,7 @@ void Autopilot::Act() {
         player_ = {};
         look_ = {};
         strafeFrames_ = stuckFrames_ = backOffFrames_ = sidestepFrames_ = 0;
+        walkFrames_ = walkBackFrames_ = walkSideFrames_ = 0;
         engaged_ = {};
         lookRoundFrames_ = 0;
         emptyFrames_ = checkpoint_ = -1;
@@ -584,7 +585,6 @@ bool Autopilot::WalkToObjective(const engine::Vector3& eye) {
     const float yawError = engine::DeltaAngle(look_->rotationX, Yaw(to));
     touch.WriteAxis(kLookX, Turn(yawError));
     touch.WriteAxis(kLookY, Turn(-look_->rotationY));
-    touch.WriteAxis(kMoveX, 0);
     // A person reaching a checkpoint looks round before setting off for the next.
     if (!options_.style.Sharp() && checkpoint_ != map->CurrentPath) {
         if (checkpoint_ >= 0)
@@ -592,7 +592,34 @@ bool Autopilot::WalkToObjective(const engine::Vector3& eye) {
                                         dice_.Frames(options_.style.lookRoundMin, options_.style.lookRoundMax));
         checkpoint_ = map->CurrentPath;
     }
-    touch.WriteAxis(kMoveY, std::fabs(yawError) < 30 && lookRoundFrames_ == 0 ? 1.0f : 0.0f);
+    float forward = std::fabs(yawError) < 30 && lookRoundFrames_ == 0 ? 1.0f : 0.0f;
+    float side = 0;
+    // Walked into something the straight line does not go round (a body on the way): a step back and
+    // to the side, the other side each time.
+    if (forward > 0 && walkBackFrames_ == 0 && walkSideFrames_ == 0) {
+        if (++walkFrames_ >= kStuckFrames) {
+            if (engine::Length(eye - walkFrom_) < kStuckDistance) {
+                walkSide_ = -walkSide_;
+                walkBackFrames_ = kStrafeFrames / 2;
+                walkSideFrames_ = kStrafeFrames;
+            }
+            walkFrames_ = 0;
+            walkFrom_ = eye;
+        }
+    } else if (forward == 0) {
+        walkFrames_ = 0;
+        walkFrom_ = eye;
+    }
+    if (walkBackFrames_ > 0) {
+        --walkBackFrames_;
+        forward = -0.6f;
+    } else if (walkSideFrames_ > 0) {
+        --walkSideFrames_;
+        side = static_cast<float>(walkSide_);
+        forward = 0.4f;
+    }
+    touch.WriteAxis(kMoveX, side);
+    touch.WriteAxis(kMoveY, forward);
     return true;
 }
 

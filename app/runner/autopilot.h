@@ -125,6 +125,12 @@ private:
     int strafeFrames_ = 0;                 ///< frames it keeps stepping that way
     int stuckFrames_ = 0;                  ///< frames of moving since the last check it got anywhere
     engine::Vector3 stuckFrom_{0, 0, 0};   ///< where it stood at that check
+    // The same on the way to the objective.
+    int walkFrames_ = 0;
+    engine::Vector3 walkFrom_{0, 0, 0};
+    int walkBackFrames_ = 0;
+    int walkSideFrames_ = 0;
+    int walkSide_ = 1;
     int backOffFrames_ = 0;                ///< frames it backs away from what held it up
     int sidestepFrames_ = 0;               ///< frames it steps sideways past it
     bool reloadDown_ = false;

@@ -43,6 +43,8 @@ void TankPilot::Reset() {
     fireDown_ = false;
     watched_ = nullptr;
     idleFrames_ = pressOnFrames_ = 0;
+    fought_ = {};
+    lookRoundFrames_ = 0;
     laidOn_ = nullptr;
     reactFrames_ = laidFrames_ = holdFrames_ = 0;
     offYaw_ = offElevation_ = 0;
@@ -121,6 +123,11 @@ void TankPilot::Drive(const TankAI& enemy, bool inSight) {
     float throttle = 0;
     float steer = 0;
     if (pressOnFrames_ > 0) --pressOnFrames_;
+    if (lookRoundFrames_ > 0) {
+        --lookRoundFrames_;
+        session_.Touch().WriteStick(kDriveStick, {0, 0});
+        return;
+    }
     if (!inSight || distance > kFightDistance || pressOnFrames_ > 0) {
         // Along the navigation mesh towards the enemy; the next corner a few metres on is the heading.
         if (pathFrames_-- <= 0) {
@@ -229,6 +236,16 @@ void TankPilot::Aim(const TankAI& enemy, bool inSight) {
     fireDown_ = fire;
 }
 
+void TankPilot::NextTarget(TankAI& enemy) {
+    // The sharp player keeps the route it had (its runs are pinned); a person plans a new one.
+    if (style_.Sharp() || fought_.Get() == &enemy) return;
+    // The old route led to the last target, maybe into a wall: driven on, the hull rode up it and rolled.
+    pathFrames_ = 0;
+    if (fought_ && !fought_->IsAlive)
+        lookRoundFrames_ = dice_.Frames(style_.lookRoundMin, style_.lookRoundMax);
+    fought_ = &enemy;
+}
+
 void TankPilot::WatchProgress(const TankAI& enemy) {
     const float distance = engine::Distance(enemy.transform.Position(), tank_->transform.Position());
     if (&enemy != watched_ || fireDown_ || distance < closest_ - kCloser) {
@@ -268,11 +285,12 @@ bool TankPilot::Act() {
         wait_ = kThinkFrames;
         return true;
     }
-    const TankAI* enemy = Target();
+    TankAI* enemy = Target();
     if (!enemy) {
         Release();
         return true;
     }
+    NextTarget(*enemy);
     const engine::Vector3 eye = gun_->muzzle->Position();
     const bool inSight = Clear(eye, enemy->transform.Position() + engine::Vector3{0, kAimHeight, 0}, *enemy);
     Drive(*enemy, inSight);

@@ -41,6 +41,8 @@ private:
     bool Clear(engine::Vector3 from, engine::Vector3 to, const TankAI& enemy);
     void Drive(const TankAI& enemy, bool inSight);
     void Aim(const TankAI& enemy, bool inSight);
+    /// A new target: the decent player looks round after a kill and plans a fresh route.
+    void NextTarget(TankAI& enemy);
     /// Counts the frames without getting closer or shooting; a long wait sends it round the other way.
     void WatchProgress(const TankAI& enemy);
 
@@ -76,6 +78,9 @@ private:
     float closest_ = 0;
     int idleFrames_ = 0;
     int pressOnFrames_ = 0; ///< frames left of driving on even with the target in sight
+    // A person between targets: a look round after a kill, then a fresh route to the next one.
+    engine::Ref<TankAI> fought_;
+    int lookRoundFrames_ = 0;
 };
 
 } // namespace runner
