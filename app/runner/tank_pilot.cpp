@@ -26,9 +26,16 @@ constexpr int kBackFrames = 75;
 constexpr int kDetourFrames = 150;
 constexpr int kIdleFrames = 600; ///< ten seconds neither closer nor shooting
 constexpr float kCloser = 3;     ///< metres that count as getting closer
+constexpr float kLookAhead = 12; ///< metres ahead it checks there is still ground
 
 float Yaw(engine::Vector3 d) {
     return std::atan2(d.x, d.z) * engine::Rad2Deg;
+}
+
+/// The point that far along the heading (negative: behind) is over the navigation mesh.
+bool OnField(engine::Vector3 here, float heading, float distance) {
+    const float rad = heading * engine::Deg2Rad;
+    return engine::NavMeshSurface::Find(here + engine::Vector3{std::sin(rad), 0, std::cos(rad)} * distance) != nullptr;
 }
 
 } // namespace
@@ -148,6 +155,11 @@ void TankPilot::Drive(const TankAI& enemy, bool inSight) {
         if (detourFrames_ > 0) {
             --detourFrames_;
             heading = detourHeading_;
+            // Not off the field's edge: past the mesh the ground ends and a tank falls.
+            if (!style_.Sharp() && !OnField(here, heading, kLookAhead)) {
+                detourFrames_ = 0;
+                heading = Yaw(goal - here);
+            }
         }
         const float error = engine::DeltaAngle(Yaw(hull.Forward()), heading);
         steer = engine::Clamp(error / 25, -1.0f, 1.0f);
@@ -165,6 +177,8 @@ void TankPilot::Drive(const TankAI& enemy, bool inSight) {
             detourFrames_ = kDetourFrames;
         }
     }
+    // Nor backwards off it.
+    if (backFrames_ > 0 && !style_.Sharp() && !OnField(here, Yaw(hull.Forward()), -kLookAhead)) backFrames_ = 0;
     if (backFrames_ > 0) {
         --backFrames_;
         throttle = -1;

@@ -102,5 +102,15 @@ TEST(DecentPlayer, WinsTheTimedLevelSlowerThanTheSharpOneAndReplaysToTheSameHash
     EXPECT_EQ(PlayLevel(2, runner::DecentStyle(), 7).hash, decent.hash) << "the same seed, the same hesitations";
 }
 
+// The decent player in the tank on seeds that once lost it for good: the hull went over the field's west
+// edge (driven round a target on a fixed heading, or shoved), and with no tank left to reach the level
+// never ended.
+TEST(DecentPlayer, StaysOnTheTankFieldAndWinsTheValley) {
+    for (const std::uint64_t seed : {43u, 45u}) {
+        const runner::MissionRecord decent = PlayLevel(5, runner::DecentStyle(), seed);
+        EXPECT_EQ(decent.outcome, runner::Outcome::Completed) << "seed " << seed;
+    }
+}
+
 } // namespace
 } // namespace runner_test
