@@ -79,9 +79,17 @@ Vector3 ShakeOffset(const std::vector<Vector3>& path, float local) {
 }
 
 /// Applies the tween at a point of one run, 0 to 1.
-bool Apply(const TweenState& t, float local) {
-    Vector3 value = IsShake(t) ? t.from + ShakeOffset(t.shakePath, local)
-                               : t.from + (t.to - t.from) * EaseValue(t.settings.ease, local);
+bool Apply(TweenState& t, float local) {
+    Vector3 value;
+    if (IsShake(t)) {
+        Vector3 now;
+        if (!ReadProperty(t, now)) return false;
+        const Vector3 offset = ShakeOffset(t.shakePath, local);
+        value = now - t.shakeApplied + offset;
+        t.shakeApplied = offset;
+    } else {
+        value = t.from + (t.to - t.from) * EaseValue(t.settings.ease, local);
+    }
     if (t.snapping) value = {std::round(value.x), std::round(value.y), std::round(value.z)};
     return WriteProperty(t, value);
 }

@@ -112,6 +112,9 @@ struct TweenState {
     bool snapping = false;
     float elapsed = 0;              ///< seconds in its own clock, delay included
     std::vector<Vector3> shakePath; ///< shake offsets at equal steps; the last is zero
+    /// A shake's offset as last written: taken off again before the next, so a shake rides on whatever
+    /// else moves the target (a tank's turret on its driving hull) instead of pinning it where it began.
+    Vector3 shakeApplied{0};
 };
 
 /// The value the property has on the target now; false when the target is gone.

@@ -99,6 +99,7 @@ void TweenAnimation::Rewind() {
     if (!ObjectTable::Lookup(state_.target)) return; // nothing to animate
     // The start value stays the one taken first, so a relative end does not drift on each restart.
     if (state_.began) detail::WriteProperty(state_, state_.from);
+    state_.shakeApplied = Vector3{0};
     state_.elapsed = 0;
     finished_ = false;
     state_.paused = true;

@@ -420,7 +420,8 @@ TEST(EnemyShells, ASteadyFightAllocatesNothingOnceThePoolsAreFull) {
             w.Frames(1);
         }
     };
-    fight(20);
+    // Long enough that whatever this fight fills for the first time has been filled.
+    fight(40);
     // A type learns its message operations at the first message it takes: each here takes one now, as a
     // longer fight would have seen to.
     w.engine.ForEachObject([](engine::GameObject& g) { g.SendMessage("ChangeHealth", engine::Value(0.0f)); });

@@ -343,19 +343,27 @@ TEST(TweenShake, ANewShakeOfTheSameObjectStartsFromTheFirstOnesPlaceSoHitsDoNotW
     EXPECT_EQ(tank.GetComponent<TweenRunner>()->Count(), 0);
 }
 
-TEST(TweenShake, ALocalShakeFollowsItsParent) {
-    TweenWorld w;
-    GameObject& body = w.engine.CreateObject("Body");
-    GameObject& turret = w.engine.CreateObject("Turret");
-    turret.transform.SetParent(&body.transform, false);
-    turret.transform.SetLocalPosition({0, 1, 0});
-    ShakeSettings s = TankShake();
-    s.local = true;
-    Tween::ShakePosition(turret.transform, s);
-    w.Run(0.2);
-    body.transform.SetPosition({10, 0, 0});
-    w.Run(0.3);
-    EXPECT_NEAR(Length(turret.transform.Position() - Vector3{10, 1, 0}), 0, 1e-5f);
+// An enemy tank shakes its turret in world space while the hull drives on: the turret must end on the
+// hull, not where the shake began (each shot used to leave it further behind).
+TEST(TweenShake, AShakeInEitherSpaceEndsOnAParentThatMovedMeanwhile) {
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local" : "world");
+        TweenWorld w;
+        GameObject& body = w.engine.CreateObject("Body");
+        GameObject& turret = w.engine.CreateObject("Turret");
+        turret.transform.SetParent(&body.transform, false);
+        turret.transform.SetLocalPosition({0, 1, 0});
+        ShakeSettings s = TankShake();
+        s.local = local;
+        for (int shot = 0; shot < 3; ++shot) {
+            Tween::ShakePosition(turret.transform, s);
+            for (int frame = 0; frame < 30; ++frame) {
+                body.transform.SetPosition(body.transform.Position() + Vector3{0.2f, 0, 0});
+                w.Run(kFrame);
+            }
+        }
+        EXPECT_NEAR(Length(turret.transform.LocalPosition() - Vector3{0, 1, 0}), 0, 1e-4f);
+    }
 }
 
 // --- TweenAnimation ----------------------------------------------------------------------------------
