@@ -66,6 +66,9 @@ TEST(GameplayScene, EveryLevelIndexPlaysItsOwnRootAloneUnderItsSky) {
                 ASSERT_NE(w.Player(), nullptr);
                 EXPECT_FALSE(w.Player()->Enabled()) << "the on-foot body waits out the battle";
             }
+            // Nothing of the on-foot HUD to tap from the tank: the fire mode and the gun choice.
+            for (const char* onFoot : {"Canvas/HUD/GunIcon", "Canvas/HUD/AutoFire", "Canvas/HUD/Crosshair"})
+                EXPECT_FALSE(w.Shown(onFoot)) << onFoot;
             ASSERT_NE(w.PlayerTank(), nullptr) << "and hands the tank to the tank cameras";
             EXPECT_TRUE(w.PlayerTank()->transform.IsChildOf(w.Levels().LevelsObject[index]->transform));
         } else {
