@@ -793,13 +793,17 @@ TEST_F(WindowScreenshotTest, TheArmoryShowsItsGunOverTheMenusBackdrop) {
         ASSERT_EQ(Shoot(name, clicks), 0) << "see " << Artifact(name) << ".log";
         const Picture p(Artifact(name));
         ASSERT_TRUE(p.Loaded());
-        int metal = 0; // the gun's dark steel; the backdrop and the panel's texts are light
-        for (int y = 280; y < 440; y += 2)
-            for (int x = 480; x < 800; x += 2) {
+        // The gun's dark steel (the backdrop and the panel's texts are light), between the "<" and ">"
+        // buttons (x 160 and 720), centred on the gun's name above it.
+        int metal = 0;
+        long sumX = 0;
+        for (int y = 250; y < 490; y += 2)
+            for (int x = 160; x < 720; x += 2) {
                 const Rgb c = p.At(x, y);
-                if (c.r + c.g + c.b < 120) ++metal;
+                if (c.r + c.g + c.b < 120) ++metal, sumX += x;
             }
-        EXPECT_GE(metal, 150) << "no gun on display in " << Artifact(name);
+        ASSERT_GE(metal, 150) << "no gun on display in " << Artifact(name);
+        EXPECT_NEAR(static_cast<double>(sumX) / metal, 440, 50) << "off centre in " << Artifact(name);
     }
 }
 
