@@ -173,19 +173,22 @@ protected:
         ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
         fs::create_directories(FPS_WINDOW_ARTIFACTS);
     }
-    // Runs the window to write one picture; the arguments come after the common ones.
+    // Runs the window on the suite's display at the fixed frame time, its output into `log`; `env` goes
+    // before the command. Mesa's drivers leak by design; the window's own leaks are the unit tests'
+    // business. A window that hangs is stopped, so the suite ends and with it the server.
+    int RunWindow(const std::string& log, const std::string& args, const std::string& env = "") {
+        const std::string command = "DISPLAY=" + server_->Display() + " " + env +
+                                    " ASAN_OPTIONS=detect_leaks=0 timeout -k 5 240 '" +
+                                    std::string(FPS_WINDOW_BINARY) + "' --frame-time 0.0166667 " + args + " >'" +
+                                    log + "' 2>&1";
+        return std::system(command.c_str());
+    }
+    // Runs the window on a first run to write one picture; the arguments come after the common ones.
     int Shoot(const std::string& name, const std::string& args) {
         const std::string path = Artifact(name);
         fs::remove(path);
-        // Mesa's drivers leak by design; the window's own leaks are the unit tests' business. A window
-        // that hangs is stopped, so the suite ends and with it the server.
-        const std::string command = "DISPLAY=" + server_->Display() +
-                                    " ASAN_OPTIONS=detect_leaks=0 timeout -k 5 240 '" +
-                                    std::string(FPS_WINDOW_BINARY) + "' --size 1280x720 --data-dir '" +
-                                    data_.Path().string() +
-                                    "' --fresh --frame-time 0.0166667 --screenshot '" + path + "' " + args +
-                                    " >'" + path + ".log' 2>&1";
-        return std::system(command.c_str());
+        return RunWindow(path + ".log", "--size 1280x720 --data-dir '" + data_.Path().string() +
+                                            "' --fresh --screenshot '" + path + "' " + args);
     }
     static std::string Artifact(const std::string& name) {
         return std::string(FPS_WINDOW_ARTIFACTS) + "/" + name;
@@ -731,12 +734,12 @@ TEST_F(WindowScreenshotTest, TheWindowPlaysThroughTheSoundDeviceAndAudioOffIsSil
         const fs::path config = data.Path() / "alsoft.conf";
         std::ofstream(config) << "[general]\ndrivers = wave\n[wave]\nfile = " << wave << "\n";
         const std::string log = Artifact(std::string(c.name) + ".log");
-        const std::string command = "DISPLAY=" + server_->Display() + " ALSOFT_CONF='" + config.string() +
-                                    "' ASAN_OPTIONS=detect_leaks=0 timeout -k 5 240 '" +
-                                    std::string(FPS_WINDOW_BINARY) + "' --size 640x360 --data-dir '" +
-                                    data.Path().string() + "' --frame-time 0.0166667 --autopilot --level 1" +
-                                    " --frames 600 >'" + log + "' 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << "see " << log;
+        ASSERT_EQ(RunWindow(log,
+                            "--size 640x360 --data-dir '" + data.Path().string() +
+                                "' --autopilot --level 1 --frames 600",
+                            "ALSOFT_CONF='" + config.string() + "'"),
+                  0)
+            << "see " << log;
         ASSERT_TRUE(fs::exists(wave)) << "no device opened; see " << log;
         const double loudness = WaveLoudness(wave);
         if (c.audible)
@@ -760,12 +763,11 @@ TEST_F(WindowScreenshotTest, ATankLevelShowsThePlayersTankAsItsModel) {
             engine::Settings::SetString(keys::Unlocked(level), keys::words::Done);
     }
     const std::string name = "tank_level.png";
-    const std::string command = "DISPLAY=" + server_->Display() + " ASAN_OPTIONS=detect_leaks=0 timeout -k 5 240 '" +
-                                std::string(FPS_WINDOW_BINARY) + "' --size 1280x720 --data-dir '" +
-                                data_.Path().string() + "' --no-sound --frame-time 0.0166667 --screenshot '" +
-                                Artifact(name) + "' --autopilot --level 8 --frames 250 >'" + Artifact(name) +
-                                ".log' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << Artifact(name) << ".log";
+    ASSERT_EQ(RunWindow(Artifact(name) + ".log", "--size 1280x720 --data-dir '" + data_.Path().string() +
+                                                      "' --no-sound --screenshot '" + Artifact(name) +
+                                                      "' --autopilot --level 8 --frames 250"),
+              0)
+        << "see " << Artifact(name) << ".log";
     const Picture p(Artifact(name));
     ASSERT_TRUE(p.Loaded());
     // The panel's orange, lit or in shade: red well over green, green over blue (not the sand, the dirt
