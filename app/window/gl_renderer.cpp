@@ -438,7 +438,6 @@ const GlRenderer::Mesh& GlRenderer::MeshFor(const MeshDraw& d) {
     BuildPrimitive(d.shape, d.size, d.center, scratch_);
     Mesh mesh;
     mesh.count = static_cast<int>(scratch_.size());
-    mesh.radius = 0.5f * glm::length(d.size);
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vbo);
     glBindVertexArray(mesh.vao);
@@ -501,7 +500,7 @@ float DrawOrder(const glm::mat4& model, engine::Vector3 middle, float radius, en
 
 void GlRenderer::SortFrontToBack(engine::Vector3 eye) {
     for (MeshDraw& d : draws_)
-        d.order = DrawOrder(d.model, d.center, MeshFor(d).radius, eye);
+        d.order = DrawOrder(d.model, d.center, 0.5f * glm::length(d.size), eye); // a primitive's half diagonal
     for (PieceDraw& d : frame_.world)
         d.order = DrawOrder(d.model, d.piece->middle, MeshFor(*d.piece).radius, eye);
     std::sort(draws_.begin(), draws_.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.order < b.order; });

@@ -45,7 +45,7 @@ private:
     struct Mesh {
         unsigned vao = 0, vbo = 0;
         int count = 0;
-        float radius = 0; ///< about its middle, in model space
+        float radius = 0; ///< a model piece's, about its middle, in model space
     };
     struct Program {
         unsigned id = 0;
